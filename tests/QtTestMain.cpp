@@ -6,6 +6,8 @@
 #include "platform/FloatEnvironment.h"
 
 int main(int argc, char** argv) {
+  // Test discovery runs the program outside CTest's environment: stay headless there too.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   kestrane::InitFloatEnvironment();
   ::testing::InitGoogleTest(&argc, argv);

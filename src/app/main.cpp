@@ -1,18 +1,25 @@
-// Kestrane, for now a demonstration of the grid conversion: the worked example
-// with the "WGS84 South" datum. The window replaces it.
-#include <cstdio>
+// Kestrane: start-up. The application, its title, the floating-point
+// environment, the main form from its stored layout, and the event loop.
+#include <QLocale>
 
-#include "geodesy/UGeodesy.h"
+#include "app/KestraneApplication.h"
+#include "app/PlatformServices.h"
+#include "app/LocaleSettings.h"
+#include "app/UMain1.h"
 #include "platform/FloatEnvironment.h"
 
-int main() {
+int main(int argc, char** argv) {
+  kestrane::QtPlatformServices services;
+  kestrane::KestraneApplication application(argc, argv, services);
   kestrane::InitFloatEnvironment();
-  const long double lat = -33.6618513917L, lon = 151.319080033L, cm = 153;
-  const auto g = kestrane::GeographicToGrid(lat, lon, cm, 6378137, 1 / 298.257223563L,
-                                            0.9996L, 500000, 10000000);
-  std::printf("WGS84 South, latitude %.10Lf, longitude %.9Lf, central meridian %.0Lf\n", lat,
-              lon, cm);
-  std::printf("easting     %.4Lf m\nnorthing    %.4Lf m\nconvergence %.9Lf deg\nscale       %.10Lf\n",
-              g.Easting, g.Northing, g.Convergence, g.Scale);
-  return 0;
+
+  // Number separators come from the user's locale as the program starts.
+  const kestrane::TFormatSettings numbers = kestrane::FormatSettingsFromLocale(QLocale::system());
+
+  kestrane::TForm1 form(services, numbers);
+  kestrane::Form1 = &form;
+  form.show();  // centred on the screen by the window system's placement below
+  const int code = application.exec();
+  kestrane::Form1 = nullptr;
+  return code;
 }

@@ -55,4 +55,10 @@ public:
   using Exception::Exception;
 };
 
+// Printing could not be done (no default printer, or the print job failed).
+class EPrinter : public Exception {
+public:
+  using Exception::Exception;
+};
+
 }  // namespace kestrane

@@ -37,4 +37,13 @@ void FloatFaultCheck::Check() {
   if (raised & FE_INVALID) throw EInvalidOp();
 }
 
+long double CheckedDivide(long double x, long double y) {
+  FloatFaultCheck faults;
+  Launder(x, y);
+  long double quotient = x / y;
+  Launder(quotient);
+  faults.Check();
+  return quotient;
+}
+
 }  // namespace kestrane

@@ -51,4 +51,7 @@ private:
   bool restored_ = false;
 };
 
+// x / y, with a fault thrown as above.
+long double CheckedDivide(long double x, long double y);
+
 }  // namespace kestrane

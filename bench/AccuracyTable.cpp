@@ -1,0 +1,45 @@
+// How far GeographicToGrid (Redfearn's series) is from GeographicLib's exact
+// transverse Mercator, by distance from the central meridian: the table of the
+// converter's documentation. Latitudes -80° to 80° in steps of 0.25°, longitude
+// differences in 120 steps across each band.
+#include <GeographicLib/TransverseMercatorExact.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "geodesy/UGeodesy.h"
+#include "platform/FloatEnvironment.h"
+
+int main() {
+  kestrane::InitFloatEnvironment();
+  const struct {
+    const char* Name;
+    long double InverseFlattening;
+  } ellipsoids[] = {{"WGS84", 298.257223563L}, {"GRS80", 298.257222101L}};
+  const double a = 6378137, k0 = 0.9996;
+  std::printf("| Ellipsoid | Within | Easting max error | Northing max error | Convergence max error | Scale max error |\n");
+  std::printf("|---|---|---|---|---|---|\n");
+  for (const auto& e : ellipsoids) {
+    const GeographicLib::TransverseMercatorExact exact(a, static_cast<double>(1 / e.InverseFlattening), k0);
+    for (double band : {3.0, 6.0, 10.0, 20.0}) {
+      double dE = 0, dN = 0, dGamma = 0, dK = 0;
+      for (int i = 0; i <= 640; ++i) {
+        const double latitude = -80 + i * 0.25;
+        for (int j = -60; j <= 60; ++j) {
+          const double dLon = band * j / 60;
+          double x, y, gamma, k;
+          exact.Forward(0, latitude, dLon, x, y, gamma, k);
+          const auto g = kestrane::GeographicToGrid(latitude, dLon, 0, a, 1 / e.InverseFlattening, k0, 0, 0);
+          dE = std::max(dE, std::fabs(static_cast<double>(g.Easting) - x));
+          dN = std::max(dN, std::fabs(static_cast<double>(g.Northing) - y));
+          // GeographicLib's convergence has the opposite sign.
+          dGamma = std::max(dGamma, std::fabs(static_cast<double>(g.Convergence) + gamma));
+          dK = std::max(dK, std::fabs(static_cast<double>(g.Scale) - k));
+        }
+      }
+      std::printf("| %s | %g° | %.3g m | %.3g m | %.2g° | %.2g |\n", e.Name, band, dE, dN, dGamma, dK);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,50 @@
+# Installing Kestrane, and its Debian package (cpack -G DEB in the build folder).
+# Included from the top-level CMakeLists.txt once the targets exist.
+#
+#   bin/kestrane                                  the program
+#   share/kestrane/Readme.txt                     the help text; the program's working
+#                                                 folder when started from the menu
+#   share/applications/kestrane.desktop           the menu entry
+#   share/icons/hicolor/scalable/apps/kestrane.svg   the icon
+include(GNUInstallDirs)
+
+get_filename_component(KESTRANE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(KESTRANE_DATA_DIR "${CMAKE_INSTALL_DATADIR}/kestrane")
+
+if(TARGET kestrane)
+  install(TARGETS kestrane RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endif()
+
+install(FILES "${KESTRANE_ROOT}/share/Readme.txt" DESTINATION "${KESTRANE_DATA_DIR}")
+
+# Help opens "Readme.txt" relative to the working folder, so the menu entry starts
+# the program in the folder that holds it.
+set(KESTRANE_INSTALLED_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}/kestrane")
+set(KESTRANE_INSTALLED_DATA_DIR "${CMAKE_INSTALL_FULL_DATADIR}/kestrane")
+configure_file("${KESTRANE_ROOT}/data/kestrane.desktop.in"
+               "${CMAKE_BINARY_DIR}/kestrane.desktop" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/kestrane.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${KESTRANE_ROOT}/data/kestrane.svg"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+
+# The package installs under the same prefix the menu entry names (configure with
+# -DCMAKE_INSTALL_PREFIX=/usr for a package that installs into /usr).
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrane)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The Kestrane project")
+set(CPACK_PACKAGE_CONTACT "The Kestrane project <kestrane@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Latitude and longitude to transverse Mercator grid coordinates")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kestrane converts geographic coordinates on a reference ellipsoid into transverse Mercator easting and northing with Redfearn's series, for six datum presets or custom ellipsoid and projection parameters.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# dpkg-shlibdeps (dpkg-dev) adds the versions of the libraries the program links;
+# the Qt ones are named here as well, and Help needs xdg-open.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6widgets6, libqt6printsupport6, libqt6gui6, libqt6core6, xdg-utils")
+include(CPack)

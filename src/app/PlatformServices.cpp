@@ -1,0 +1,137 @@
+#include "app/PlatformServices.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "app/AboutText.h"
+#include "platform/Errors.h"
+
+namespace kestrane {
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+    return message + QLatin1Char('.');
+  return message;
+}
+
+namespace {
+
+// A message box that comes up in the middle of the screen its parent is on
+// (or the primary screen), rather than over its parent.
+class CentredMessageBox : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // sizes the box to its text
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+};
+
+std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QString& caption,
+                                     const QString& text, QMessageBox::StandardButtons buttons,
+                                     QWidget* parent) {
+  // A lone CR ends a line in the program's texts (the About text), not in a Qt label.
+  auto box = std::make_unique<CentredMessageBox>(icon, caption, ForDisplay(text), buttons, parent);
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
+  return box;
+}
+
+// The program's own messages are 8-bit Latin-1 texts (the degree sign is 0xB0).
+QString MessageOf(const std::exception& failure) { return QString::fromLatin1(failure.what()); }
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* parent, const QString& question) {
+  auto box = MakeBox(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                     QMessageBox::Yes | QMessageBox::No, parent);
+  box->setDefaultButton(QMessageBox::Yes);
+  box->setEscapeButton(QMessageBox::No);  // also what the close box does
+  return box;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text) {
+  auto box = MakeBox(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text,
+                     QMessageBox::Ok, parent);
+  box->setDefaultButton(QMessageBox::Ok);
+  box->setEscapeButton(QMessageBox::Ok);
+  return box;
+}
+
+std::unique_ptr<QMessageBox> MakeInformationBox(QWidget* parent, const QString& caption,
+                                                const QString& text) {
+  auto box = MakeBox(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+  box->setDefaultButton(QMessageBox::Ok);
+  box->setEscapeButton(QMessageBox::Ok);
+  return box;
+}
+
+std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const std::exception& failure) {
+  auto box = MakeBox(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+                     ErrorBoxText(MessageOf(failure)), QMessageBox::Ok, parent);
+  box->setDefaultButton(QMessageBox::Ok);
+  box->setEscapeButton(QMessageBox::Ok);
+  return box;
+}
+
+TModalResult QtPlatformServices::Confirm(QWidget* parent, const QString& question) {
+  auto box = MakeConfirmBox(parent, question);
+  return box->exec() == QMessageBox::Yes ? mrYes : mrNo;
+}
+
+void QtPlatformServices::ShowMessage(QWidget* parent, const QString& text) {
+  MakeMessageBox(parent, text)->exec();
+}
+
+void QtPlatformServices::ShowInformation(QWidget* parent, const QString& caption,
+                                         const QString& text) {
+  MakeInformationBox(parent, caption, text)->exec();
+}
+
+void QtPlatformServices::ShowError(QWidget* parent, const std::exception& failure) {
+  MakeErrorBox(parent, failure)->exec();
+}
+
+void QtPlatformServices::PrintForm(QWidget* form) {
+  const QPrinterInfo target = QPrinterInfo::defaultPrinter();
+  if (target.isNull()) throw EPrinter("There is no default printer currently selected");
+
+  QPrinter printer(target, QPrinter::HighResolution);
+  printer.setDocName(QString::fromLatin1(kApplicationTitle));
+  printer.setCopyCount(1);
+
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw EPrinter("Printing on " + target.printerName().toLatin1().toStdString() + " could not start");
+  // The window as its controls paint themselves, at the printer's resolution:
+  // one window pixel becomes (printer dpi / screen dpi) printer pixels, and the
+  // image stands at the top-left corner of the page's printable area.
+  const qreal scaleX = qreal(printer.logicalDpiX()) / form->logicalDpiX();
+  const qreal scaleY = qreal(printer.logicalDpiY()) / form->logicalDpiY();
+  painter.scale(scaleX, scaleY);
+  form->render(&painter, QPoint(), QRegion(form->rect()),
+               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    throw EPrinter("Printing on " + target.printerName().toLatin1().toStdString() + " failed");
+}
+
+bool QtPlatformServices::StartProgram(const QString& program, const QStringList& arguments) {
+  // Argument list, no shell: no argument is ever read as a command line.
+  return QProcess::startDetached(program, arguments);
+}
+
+}  // namespace kestrane

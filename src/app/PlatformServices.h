@@ -1,0 +1,79 @@
+#pragma once
+// What the main window's handlers need of the desktop: the modal dialogs, printing
+// an image of a window, and starting another program. The handlers see only
+// IPlatformServices, so that tests can put a recording fake in its place;
+// QtPlatformServices is the one the program uses.
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+namespace kestrane {
+
+// Which button closed a modal dialog.
+enum TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
+
+// The program's name: the main window's caption and the caption of its plain
+// message boxes and error boxes.
+inline constexpr const char* kApplicationTitle = "Kestrane";
+
+// The text of the default error box: the message, with a full stop added when its
+// last character sorts after "." (so "abc" gets one; "abc.", "abc!" and "abc)"
+// do not). An empty message stays empty.
+QString ErrorBoxText(const QString& message);
+
+class IPlatformServices {
+public:
+  virtual ~IPlatformServices() = default;
+
+  // Modal question box: caption "Confirm", question icon, Yes (the default
+  // button) and No (Escape and the close box). Returns mrYes or mrNo.
+  virtual TModalResult Confirm(QWidget* parent, const QString& question) = 0;
+
+  // Modal plain box: caption the application title, no icon, OK, centred on the screen.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+
+  // Modal box with the information icon and OK.
+  virtual void ShowInformation(QWidget* parent, const QString& caption, const QString& text) = 0;
+
+  // Prints an image of the window's client area on one page of the default
+  // printer. Throws EPrinter when there is no default printer or the job fails.
+  virtual void PrintForm(QWidget* form) = 0;
+
+  // Starts a program with these arguments (no shell) and returns at once.
+  // False when it could not be started.
+  virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
+
+  // The default error box for a failure nobody caught: ErrorBoxText of its
+  // message, caption the application title, error icon, OK.
+  virtual void ShowError(QWidget* parent, const std::exception& failure) = 0;
+
+  // Opens a document (a path relative to the working directory) in the user's
+  // default viewer for its type. Failures are ignored.
+  void OpenDocument(const QString& path) { StartProgram(QStringLiteral("xdg-open"), {path}); }
+};
+
+// The services on the real desktop, with Qt Widgets and Qt Print Support.
+class QtPlatformServices : public IPlatformServices {
+public:
+  TModalResult Confirm(QWidget* parent, const QString& question) override;
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  void ShowInformation(QWidget* parent, const QString& caption, const QString& text) override;
+  void PrintForm(QWidget* form) override;
+  bool StartProgram(const QString& program, const QStringList& arguments) override;
+  void ShowError(QWidget* parent, const std::exception& failure) override;
+};
+
+// The boxes QtPlatformServices shows, built but not yet shown (exec() shows them).
+// Each is centred on the screen when shown; texts are plain, never rich text.
+std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* parent, const QString& question);
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text);
+std::unique_ptr<QMessageBox> MakeInformationBox(QWidget* parent, const QString& caption,
+                                                const QString& text);
+std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* parent, const std::exception& failure);
+
+}  // namespace kestrane

@@ -1,0 +1,348 @@
+#include "cli/ConvertCommand.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+
+#include "cli/AngleInput.h"
+#include "cli/FastNumberText.h"
+#include "cli/LinePipeline.h"
+#include "geodesy/DatumPresets.h"
+#include "ostrel/AngleMask.h"
+#include "platform/Errors.h"
+#include "platform/FloatEnvironment.h"
+#include "platform/NumberText.h"
+
+namespace kestrane {
+
+namespace {
+
+constexpr const char* kProgram = "kestrane-convert";
+constexpr unsigned kMaxThreads = 256;
+constexpr int kMaxPods = 18;
+
+constexpr const char* kUsage =
+    "Usage: kestrane-convert grid (--cm ANGLE | --zone N) [OPTIONS] [FILE...]\n"
+    "       kestrane-convert angle --to FORMAT [--pods N] [ANGLE...]\n"
+    "       kestrane-convert --help\n";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Walks the arguments, splitting "--name=value" and taking values from the next
+// argument otherwise. An argument that starts with "-" followed by a digit or "."
+// is an operand (a negative angle), as is everything after "--".
+class TArgumentReader {
+public:
+  explicit TArgumentReader(const std::vector<std::string>& args) : args_(args) {}
+
+  bool Next() {
+    if (pos_ >= args_.size()) return false;
+    const std::string& arg = args_[pos_++];
+    inlineValue_.reset();
+    isOption_ = false;
+    if (!operandsOnly_ && arg == "--") {
+      operandsOnly_ = true;
+      return Next();
+    }
+    if (!operandsOnly_ && arg.size() >= 2 && arg[0] == '-' &&
+        !(std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '.')) {
+      isOption_ = true;
+      const std::size_t equals = arg.find('=');
+      name_ = arg.substr(0, equals);
+      if (equals != std::string::npos) inlineValue_ = arg.substr(equals + 1);
+    } else {
+      name_ = arg;
+    }
+    return true;
+  }
+  bool IsOption() const { return isOption_; }
+  const std::string& Name() const { return name_; }  // the option, or the operand itself
+  std::string Value() {
+    if (inlineValue_) return *inlineValue_;
+    if (pos_ >= args_.size()) throw EUsageError("option " + name_ + " needs a value");
+    return args_[pos_++];
+  }
+  void NoValue() const {
+    if (inlineValue_) throw EUsageError("option " + name_ + " takes no value");
+  }
+
+private:
+  const std::vector<std::string>& args_;
+  std::size_t pos_ = 0;
+  bool operandsOnly_ = false;
+  bool isOption_ = false;
+  std::string name_;
+  std::optional<std::string> inlineValue_;
+};
+
+long double NumberOption(const std::string& option, const std::string& text) {
+  try {
+    return ReadNumber(text);
+  } catch (const EConvertError&) {
+    throw EUsageError(option + ": \"" + text + "\" is not a number (the decimal point is \".\")");
+  }
+}
+
+int IntegerOption(const std::string& option, const std::string& text, int low, int high) {
+  long value = 0;
+  bool valid = !text.empty() && text.size() <= 6;
+  for (char c : text) valid = valid && std::isdigit(static_cast<unsigned char>(c));
+  if (valid) value = std::stol(text);
+  if (!valid || value < low || value > high)
+    throw EUsageError(option + ": \"" + text + "\" is not a whole number from " +
+                      std::to_string(low) + " to " + std::to_string(high));
+  return static_cast<int>(value);
+}
+
+TAngleSettings ParseFormat(const std::string& text, TAngleSettings settings) {
+  if (EqualsIgnoringCase(text, "value")) {
+    settings.ToValue = true;
+    return settings;
+  }
+  for (int i = 1; i < kAngleMaskCount; ++i) {
+    const auto mask = static_cast<TAngleMask>(i);
+    std::string_view name = AngleMaskName(mask);
+    if (name.substr(0, 2) == "am") name.remove_prefix(2);
+    if (EqualsIgnoringCase(text, name)) {
+      settings.ToValue = false;
+      settings.To = mask;
+      return settings;
+    }
+  }
+  throw EUsageError("--to: unknown format \"" + text +
+                    "\" (DMS, DM, DEG, SignDMS, SignDM, SignDEG, LatDMS, LongDMS, LatDM, "
+                    "LongDM or value)");
+}
+
+}  // namespace
+
+unsigned AvailableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return 1;
+}
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine line;
+  TArgumentReader reader(args);
+  if (!reader.Next()) throw EUsageError("no command given (grid or angle)");
+  if (reader.Name() == "--help" || reader.Name() == "-h" || reader.Name() == "help") return line;
+  if (reader.Name() == "grid") {
+    line.Command = TCommandLine::TCommand::Grid;
+  } else if (reader.Name() == "angle") {
+    line.Command = TCommandLine::TCommand::Angle;
+  } else {
+    throw EUsageError("unknown command \"" + reader.Name() + "\" (grid or angle)");
+  }
+  const bool grid = line.Command == TCommandLine::TCommand::Grid;
+
+  // Grid parameters as texts, from the datum and then the single overrides.
+  const TDatumPreset* datum = FindDatumPreset(kDefaultDatumItem);
+  std::optional<std::string> a, invf, k0, fe, fn, cm;
+  std::optional<int> zone;
+  bool formatGiven = false;
+
+  while (reader.Next()) {
+    const std::string& name = reader.Name();
+    if (!reader.IsOption()) {
+      line.Operands.push_back(name);
+      continue;
+    }
+    if (name == "--help" || name == "-h") {
+      reader.NoValue();
+      return TCommandLine{};
+    }
+    if (name == "--threads") {
+      line.Threads = static_cast<unsigned>(IntegerOption(name, reader.Value(), 0, kMaxThreads));
+    } else if (grid && name == "--datum") {
+      const std::string value = reader.Value();
+      datum = nullptr;
+      for (const TDatumPreset& preset : DatumPresets())
+        if (EqualsIgnoringCase(preset.Item, value)) datum = &preset;
+      if (!datum) {
+        std::string names;
+        for (const TDatumPreset& preset : DatumPresets())
+          names.append(names.empty() ? "" : ", ").append("\"").append(preset.Item).append("\"");
+        throw EUsageError("--datum: unknown datum \"" + value + "\" (" + names + ")");
+      }
+    } else if (grid && name == "--a") {
+      a = reader.Value();
+    } else if (grid && name == "--invf") {
+      invf = reader.Value();
+    } else if (grid && name == "--k0") {
+      k0 = reader.Value();
+    } else if (grid && name == "--fe") {
+      fe = reader.Value();
+    } else if (grid && name == "--fn") {
+      fn = reader.Value();
+    } else if (grid && name == "--cm") {
+      cm = reader.Value();
+    } else if (grid && name == "--zone") {
+      zone = IntegerOption(name, reader.Value(), 1, 60);
+    } else if (grid && name == "--precision") {
+      line.Grid.Precision = IntegerOption(name, reader.Value(), 0, kMaxFixedDecimals);
+    } else if (grid && name == "--csv") {
+      reader.NoValue();
+      line.Grid.Csv = true;
+    } else if (!grid && name == "--to") {
+      line.Angle = ParseFormat(reader.Value(), line.Angle);
+      formatGiven = true;
+    } else if (!grid && name == "--pods") {
+      line.Angle.Pods = IntegerOption(name, reader.Value(), 0, kMaxPods);
+    } else {
+      throw EUsageError("unknown option " + name + (grid ? " for grid" : " for angle"));
+    }
+  }
+
+  if (!grid) {
+    if (!formatGiven) throw EUsageError("angle needs --to FORMAT");
+    return line;
+  }
+
+  if (cm && zone) throw EUsageError("give --cm or --zone, not both");
+  if (!cm && !zone) throw EUsageError("grid needs the central meridian: --cm ANGLE or --zone N");
+  if (zone) {
+    line.Grid.CentralMeridian = 6 * *zone - 183;
+  } else {
+    try {
+      const TAngleReading reading = ReadAngleText(*cm);
+      if (reading.Hemisphere == 'N' || reading.Hemisphere == 'S')
+        throw EUsageError("--cm: \"" + *cm + "\": a meridian takes E or W, not N or S");
+      line.Grid.CentralMeridian = reading.Value;
+    } catch (const EConvertError& e) {
+      throw EUsageError(std::string("--cm: ") + e.what());
+    }
+  }
+  line.Grid.A = NumberOption("--a", a.value_or(std::string(datum->A)));
+  const long double inverse = NumberOption("--invf", invf.value_or(std::string(datum->InverseFlattening)));
+  try {
+    line.Grid.F = CheckedDivide(1, inverse);
+  } catch (const EMathError& e) {
+    throw EUsageError("--invf: the flattening 1/" + invf.value_or(std::string(datum->InverseFlattening)) +
+                      " cannot be formed (" + e.what() + ")");
+  }
+  line.Grid.K0 = NumberOption("--k0", k0.value_or(std::string(datum->K0)));
+  line.Grid.FalseEasting = NumberOption("--fe", fe.value_or(std::string(datum->FalseEasting)));
+  line.Grid.FalseNorthing = NumberOption("--fn", fn.value_or(std::string(datum->FalseNorthing)));
+  return line;
+}
+
+std::string HelpText() {
+  std::string text = kUsage;
+  text +=
+      "\n"
+      "grid: converts lines \"LATITUDE LONGITUDE\" (separated by blanks, or by a comma)\n"
+      "from the FILEs, or from standard input when there is none or a FILE is \"-\",\n"
+      "to transverse Mercator grid coordinates with Redfearn's series. Each output\n"
+      "line is \"EASTING NORTHING CONVERGENCE SCALE\": metres, degrees, scale factor.\n"
+      "  --datum NAME     datum preset (default \"WGS84 South\"):\n"
+      "                   ";
+  bool first = true;
+  for (const TDatumPreset& preset : DatumPresets()) {
+    text.append(first ? "" : ", ").append("\"").append(preset.Item).append("\"");
+    first = false;
+  }
+  text +=
+      "\n"
+      "  --a METRES       semi-major axis          --invf NUMBER  inverse flattening 1/f\n"
+      "  --k0 NUMBER      central scale factor     --fe METRES    false easting\n"
+      "  --fn METRES      false northing           (each overrides the datum's)\n"
+      "  --cm ANGLE       central meridian (required unless --zone)\n"
+      "  --zone N         UTM zone 1 to 60: central meridian 6N - 183 degrees\n"
+      "  --precision N    decimals of easting and northing, 0 to 18 (default 3);\n"
+      "                   the convergence has 9 decimals, the scale factor 10\n"
+      "  --csv            comma-separated output after a header line\n"
+      "\n"
+      "angle: writes each ANGLE, or each line of standard input when there is none,\n"
+      "as the angle field shows it.\n"
+      "  --to FORMAT      DMS, DM, DEG, SignDMS, SignDM, SignDEG, LatDMS, LongDMS,\n"
+      "                   LatDM, LongDM; or value: decimal degrees, 21 digits\n"
+      "  --pods N         decimal places of the last component, 0 to 18 (default 4)\n"
+      "\n"
+      "Both:\n"
+      "  --threads N      converting threads; 0 (default) uses every processor\n"
+      "                   available, 1 converts on one thread\n"
+      "  --help           this text\n"
+      "\n"
+      "Angles are signed decimal degrees (-33.6618513917) or the angle field's texts:\n"
+      "degrees with \"\xC2\xB0\" or \"d\", minutes with \"'\", seconds with '\"', a leading sign\n"
+      "or a trailing hemisphere letter N, S, E or W: 33\xC2\xB0" "39'42.665\"S, 151d19.1448'E,\n"
+      "-033.6619\xC2\xB0, 33.66S. The digits after \".\" in the last component are the\n"
+      "decimal places the text is read with. \".\" is always the decimal point.\n"
+      "\n"
+      "A line that cannot be read or converted gives \"error: REASON\" in its place,\n"
+      "so that output line N belongs to input line N (after the header with --csv),\n"
+      "and a message on standard error with the input's name and line number.\n"
+      "\n"
+      "Exit status: 0 every line converted; 1 some line or input file failed, or the\n"
+      "output could not be written; 2 bad options (nothing is read).\n";
+  return text;
+}
+
+int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink& out,
+               TByteSink& err) {
+  TCommandLine command;
+  try {
+    command = ParseCommandLine(args);
+  } catch (const EUsageError& e) {
+    err.Write(std::string(kProgram) + ": " + e.what() + "\n" + kUsage +
+              "Try 'kestrane-convert --help' for more.\n");
+    return kExitUsage;
+  }
+  if (command.Command == TCommandLine::TCommand::Help) {
+    return out.Write(HelpText()) ? kExitOk : kExitFailedLines;
+  }
+
+  InitFloatEnvironment();
+  TPipelineSettings settings;
+  settings.Threads = command.Threads ? command.Threads : AvailableProcessors();
+  settings.ProgramName = kProgram;
+
+  const TGridLineConverter gridConverter(command.Grid);
+  const TAngleLineConverter angleConverter(command.Angle);
+  const bool grid = command.Command == TCommandLine::TCommand::Grid;
+  TLinePipeline pipeline(grid ? static_cast<const TLineConverter&>(gridConverter) : angleConverter,
+                         out, err, settings);
+
+  if (grid) {
+    if (command.Grid.Csv) pipeline.WriteOutput(TGridLineConverter::kCsvHeader);
+    if (command.Operands.empty()) command.Operands.push_back("-");
+    for (const std::string& name : command.Operands) {
+      if (name == "-") {
+        pipeline.Process(in, "<stdin>");
+        continue;
+      }
+      TFileSource file(name);
+      if (!file.IsOpen()) {
+        pipeline.ReportFailure(name + ": cannot open: " + file.OpenErrorText());
+        continue;
+      }
+      pipeline.Process(file, name);
+    }
+  } else if (command.Operands.empty()) {
+    pipeline.Process(in, "<stdin>");
+  } else {
+    std::uint64_t number = 0;
+    for (const std::string& angle : command.Operands) pipeline.ProcessLine(angle, "argument", ++number);
+  }
+
+  const TPipelineStats stats = pipeline.Finish();
+  if (stats.WriteFailed) {
+    if (!stats.ReaderGone)
+      err.Write(std::string(kProgram) + ": cannot write the output: " + stats.WriteError + "\n");
+    return kExitFailedLines;
+  }
+  return stats.Failures ? kExitFailedLines : kExitOk;
+}
+
+}  // namespace kestrane

@@ -1,0 +1,47 @@
+#pragma once
+// kestrane-convert: the command line, its options and its exit status. main()
+// only hands its arguments and standard streams to RunConvert.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/ByteStreams.h"
+#include "cli/Converters.h"
+
+namespace kestrane {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailedLines = 1;  // a line, an input file or the output failed
+inline constexpr int kExitUsage = 2;        // bad options; nothing was read
+
+// A command line that cannot be run; the message says why.
+class EUsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TCommandLine {
+  enum class TCommand { Help, Grid, Angle } Command = TCommand::Help;
+  TGridSettings Grid;
+  TAngleSettings Angle;
+  std::vector<std::string> Operands;  // grid: files ("-" is standard input); angle: angles
+  unsigned Threads = 0;               // 0: as many as the processors the program may use
+};
+
+// Parses the arguments after the program name. Throws EUsageError.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The --help text.
+std::string HelpText();
+
+// Runs the command: reads `in` when no operand names an input, writes results to
+// `out` and messages to `err`, and returns the exit status.
+int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink& out,
+               TByteSink& err);
+
+// Processors this process may run on (its CPU affinity), at least 1.
+unsigned AvailableProcessors();
+
+}  // namespace kestrane

@@ -1,0 +1,18 @@
+// kestrane-convert: the grid conversion and the angle texts on the command line.
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "cli/ByteStreams.h"
+#include "cli/ConvertCommand.h"
+#include "platform/FloatEnvironment.h"
+
+int main(int argc, char** argv) {
+  kestrane::InitFloatEnvironment();
+  // A closed output pipe is reported by write() and ends the run with status 1.
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  kestrane::TFdSource in(0);
+  kestrane::TFdSink out(1), err(2);
+  return kestrane::RunConvert(args, in, out, err);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The angle formats of the angle edit field and their edit masks. No Qt.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrane {
+
+// The angle text formats, in stored order (ordinal values 0 to 10).
+enum TAngleMask : std::uint8_t {
+  amNone,
+  amDMS,
+  amDM,
+  amDEG,
+  amSignDMS,
+  amSignDM,
+  amSignDEG,
+  amLatDMS,
+  amLongDMS,
+  amLatDM,
+  amLongDM
+};
+
+inline constexpr int kAngleMaskCount = 11;
+
+// Format groups. A value outside the enumeration belongs to none of them.
+bool IsDMSFormat(TAngleMask mask);   // amDMS, amSignDMS, amLatDMS, amLongDMS
+bool IsDMFormat(TAngleMask mask);    // amDM, amSignDM, amLatDM, amLongDM
+bool IsDEGFormat(TAngleMask mask);   // amDEG, amSignDEG
+bool IsSignFormat(TAngleMask mask);  // amSignDMS, amSignDM, amSignDEG
+bool IsLatFormat(TAngleMask mask);   // amLatDMS, amLatDM
+bool IsLongFormat(TAngleMask mask);  // amLongDMS, amLongDM
+
+// The Latin-1 edit mask of a format: its prefix, then "." and `pods` times "0"
+// when pods is above 0 (no upper limit; 0 or below gives no decimal part), then
+// its tail; "" for amNone and for a value outside the enumeration.
+// AngleEditMask(amLatDMS, 4) is "00\xB0" "00'00.0000\">L;1;_".
+std::string AngleEditMask(TAngleMask mask, int pods);
+
+// The text length of a format's mask, literals included (what the masked field
+// sets as MaxLength): 0 for amNone and for a value outside the enumeration.
+int AngleMaskTextLength(TAngleMask mask, int pods);
+
+// "amLatDMS" for amLatDMS; "" for a value outside the enumeration.
+std::string_view AngleMaskName(TAngleMask mask);
+// amLatDMS for "amLatDMS" (exact, case-sensitive); nullopt for any other text.
+std::optional<TAngleMask> AngleMaskFromName(std::string_view name);
+
+}  // namespace kestrane

@@ -1,0 +1,83 @@
+#pragma once
+// The number texts of angle fields. They always use "." as the decimal point,
+// whatever the user's locale, and are the same on every machine.
+
+#include <string>
+#include <string_view>
+
+namespace kestrane {
+
+// Significant digits that a fixed-point text keeps at most.
+inline constexpr int kFixedPointSignificantDigits = 14;
+// Decimals a fixed-point text can have.
+inline constexpr int kMaxFixedPointDecimals = 18;
+// Seconds in a full turn (360 x 3600).
+inline constexpr long double kSecondsPerTurn = 1296000.0L;
+
+// The fixed-point text of x with `decimals` decimals (0 to 18; values outside are
+// clamped into that range), keeping at most 14 significant digits. The digits come
+// from the decimal expansion of |x| to 18 significant digits, rounded half away
+// from zero as judged on that expansion; trailing decimals beyond the 14th
+// significant digit are zeros. A result of zero has no sign ("-0.00001" with 4
+// decimals gives "0.0000").
+//
+// A number that needs more than 14 whole digits after rounding has no fixed-point
+// form; it is written in scientific form with its 14 significant digits, trailing
+// zeros dropped, as ReadNumber reads it back: "1.2345678901235E14", "-1E20".
+//
+// A value that is not finite throws EConvertError naming "INF", "-INF" or "NAN".
+std::string FixedPointText(long double x, int decimals);
+
+// The decimal digits of a whole number of 0 or more, without sign and without
+// leading zeros ("0", "59", "360"). Throws EConvertError for a value that is
+// negative (a negative zero counts as 0), not whole or not finite.
+std::string WholeNumberText(long double wholeNumber);
+
+// Reads a number text: optional spaces; an optional "+" or "-"; digits, optionally
+// followed by "." and more digits, with at least one digit or the "." present (a
+// lone "." reads as 0); optionally "E" or "e", an optional sign and exponent
+// digits (none counts as 0); optional spaces; the end of the text. The result is
+// the decimal value correctly rounded to extended precision, whatever the C
+// library's locale; a "-" negates it, so "-000" reads as negative zero. Underflow
+// gives a denormal or zero. An empty text, a lone sign, any other character
+// (tabs included) and a value that overflows throw EConvertError naming the text.
+long double ReadNumber(std::string_view text);
+
+// The decimal expansion of |x| to 18 significant digits, correctly rounded (ties
+// to even): |x| = 0.Digits x 10^Exponent, Digits[0] not '0'. x must be finite and
+// not zero.
+struct TDecimalExpansion {
+  char Digits[18];
+  int Exponent;
+};
+TDecimalExpansion DecimalExpansion18(long double x);
+
+// The decimal digits of a rounded number: |x| = 0.Digits x 10^Exponent, with
+// no trailing zeros in Digits (empty for a result of zero, Exponent then 0).
+struct TDecimalDigits {
+  bool Negative = false;  // x is negative (negative zero included)
+  std::string Digits;
+  int Exponent = 0;
+};
+
+// The rounding behind FixedPointText and FloatToStrF: x rounded to `decimals`
+// decimals (0 to 18) but to no more than `maxSignificant` significant digits (1 to
+// 18), halves away from zero, judged on the 18-significant-digit expansion of |x|.
+// x must be finite.
+TDecimalDigits RoundDecimalDigits(long double x, int decimals, int maxSignificant);
+
+// ReadNumber with another character as the decimal point (the locale-aware
+// reading uses it with the locale's separator).
+long double ReadNumberWithSeparator(std::string_view text, char decimalSeparator);
+
+// Reduces a total of seconds to whole turns: the result of subtracting 1296000
+// while s > 1296000, then adding it while s < -1296000. It lies in
+// [-1296000, 1296000]; an exact multiple of a turn keeps a full turn, a positive
+// total stays positive and a negative one negative (negative zero included).
+// Below 2^63 every step of that loop is exact and the result equals it exactly;
+// beyond, the result is the exact remainder of the total by whole turns (with a
+// full turn for a remainder of 0). The time taken does not grow with the total.
+// A value that is not finite is returned unchanged.
+long double ReduceToWholeTurns(long double seconds);
+
+}  // namespace kestrane

@@ -1,0 +1,20 @@
+#pragma once
+// Where failures go that arise inside Qt's event handling (a masked field's
+// validation on leaving or on Enter, and whatever else a widget catches there).
+// No exception may unwind through Qt's event loop, so the widget catches it and
+// hands it to ReportException; the application installs a handler that shows its
+// error box. Until one is installed (or after SetExceptionHandler(nullptr)) the
+// message is written to stderr.
+
+#include <exception>
+#include <functional>
+
+namespace kestrane {
+
+void SetExceptionHandler(std::function<void(const std::exception&)> handler);
+
+// Hands the failure to the installed handler. Never throws: a handler that throws
+// has its own failure written to stderr.
+void ReportException(const std::exception& failure) noexcept;
+
+}  // namespace kestrane

@@ -1,0 +1,213 @@
+// The desktop services as the program uses them: the text of the error box, the
+// boxes' captions, icons and buttons, how the confirmation answers, where the
+// boxes stand, starting a program without a shell, and the failure to print
+// without a default printer.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "app/PlatformServices.h"
+#include "platform/Errors.h"
+
+namespace kestrane {
+namespace {
+
+TEST(ErrorBoxText, AddsAFullStopOnlyAfterACharacterSortingAfterIt) {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"abc", "abc."},
+      {"abc.", "abc."},
+      {"abc!", "abc!"},  // '!' sorts before '.'
+      {"", ""},          // no lone full stop for an empty message
+      {"There is no default printer currently selected",
+       "There is no default printer currently selected."},
+      {"Value 5", "Value 5."},   // digits sort after '.'
+      {"path a/", "path a/."},   // so does '/'
+      {"a-", "a-"},              // '-' and ',' sort before it
+      {"a,", "a,"},
+      {"(a)", "(a)"},
+      {"trailing ", "trailing "},
+      {"'12x' is not a valid number", "'12x' is not a valid number."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorBoxText(QString::fromLatin1(c.message)), QString::fromLatin1(c.shown))
+        << "message \"" << c.message << "\"";
+  }
+  // A character beyond ASCII (the degree sign) sorts after '.' as well.
+  EXPECT_EQ(ErrorBoxText(QString::fromLatin1("12\xB0")), QString::fromLatin1("12\xB0."));
+}
+
+// What one built box should look like.
+struct BoxShape {
+  const char* name;
+  std::function<std::unique_ptr<QMessageBox>()> make;
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton defaultButton;
+  QMessageBox::StandardButton escapeButton;
+};
+
+TEST(MessageBoxes, HaveTheirCaptionIconAndButtons) {
+  const EPrinter failure("There is no default printer currently selected");
+  const BoxShape shapes[] = {
+      {"confirmation", [] { return MakeConfirmBox(nullptr, "Bye for now?"); }, "Confirm",
+       "Bye for now?", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::Yes, QMessageBox::No},
+      {"plain message", [] { return MakeMessageBox(nullptr, "Error reading datum parameters!"); },
+       "Kestrane", "Error reading datum parameters!", QMessageBox::NoIcon, QMessageBox::Ok,
+       QMessageBox::Ok, QMessageBox::Ok},
+      {"information", [] { return MakeInformationBox(nullptr, "About", "Kestrane"); }, "About",
+       "Kestrane", QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok},
+      {"error", [&] { return MakeErrorBox(nullptr, failure); }, "Kestrane",
+       "There is no default printer currently selected.", QMessageBox::Critical,
+       QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok},
+  };
+  for (const BoxShape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const auto box = shape.make();
+    EXPECT_EQ(box->windowTitle(), shape.caption);
+    EXPECT_EQ(box->text(), shape.text);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->icon(), shape.icon);
+    EXPECT_EQ(box->standardButtons(), shape.buttons);
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(shape.defaultButton));
+    EXPECT_EQ(box->escapeButton(), box->button(shape.escapeButton));
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+  }
+}
+
+TEST(MessageBoxes, ErrorBoxReadsTheMessageAsLatin1) {
+  const auto box = MakeErrorBox(nullptr, EConvertError::NotANumber("33\xB0" "39'"));
+  EXPECT_EQ(box->text(), QString::fromUtf8("'33\u00B039'' is not a valid number."));
+}
+
+TEST(MessageBoxes, TextIsNeverTakenForRichText) {
+  const auto box = MakeMessageBox(nullptr, "<b>bold</b>");
+  box->show();
+  bool shownLiterally = false;
+  for (const QLabel* label : box->findChildren<QLabel*>())
+    shownLiterally |= label->text() == "<b>bold</b>" && label->textFormat() == Qt::PlainText;
+  EXPECT_TRUE(shownLiterally);
+  box->hide();
+}
+
+// Runs `act` on the modal box once its event loop is running, then returns what
+// Confirm returned.
+TModalResult ConfirmAnd(const std::function<void(QMessageBox&)>& act) {
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "no modal box is showing";
+    act(*box);
+  });
+  QtPlatformServices services;
+  return services.Confirm(nullptr, "Print results to the default printer?");
+}
+
+void Key(QWidget& target, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(&target, &press);
+  QApplication::sendEvent(&target, &release);
+}
+
+TEST(Confirm, OnlyYesProceeds) {
+  const struct {
+    const char* how;
+    std::function<void(QMessageBox&)> act;
+    TModalResult expected;
+  } cases[] = {
+      {"Enter (Yes is the default)", [](QMessageBox& b) { Key(b, Qt::Key_Return); }, mrYes},
+      {"Yes clicked", [](QMessageBox& b) { b.button(QMessageBox::Yes)->click(); }, mrYes},
+      {"No clicked", [](QMessageBox& b) { b.button(QMessageBox::No)->click(); }, mrNo},
+      {"Escape", [](QMessageBox& b) { Key(b, Qt::Key_Escape); }, mrNo},
+      {"the close box", [](QMessageBox& b) { b.close(); }, mrNo},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConfirmAnd(c.act), c.expected) << c.how;
+  }
+}
+
+TEST(Confirm, StandsInTheMiddleOfTheScreenNotOverItsParent) {
+  QWidget parent;
+  parent.setGeometry(10, 10, 200, 100);
+  parent.show();
+  QPoint centre, screenCentre;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    centre = box->frameGeometry().center();
+    screenCentre = box->screen()->availableGeometry().center();
+    qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+  });
+  QtPlatformServices services;
+  services.Confirm(&parent, "Bye for now?");
+  EXPECT_LE((centre - screenCentre).manhattanLength(), 2)
+      << "box centre " << centre.x() << "," << centre.y() << ", screen centre "
+      << screenCentre.x() << "," << screenCentre.y();
+}
+
+// The arguments reach the program as given: nothing in them is read by a shell.
+TEST(StartProgram, PassesArgumentsWithoutAShell) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString name = "a b;touch injected $(touch injected2) `touch injected3` >x";
+  QtPlatformServices services;
+  ASSERT_TRUE(services.StartProgram("touch", {"--", dir.filePath(name)}));
+
+  // The program runs on its own; wait (up to a generous limit) for its file.
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFileInfo::exists(dir.filePath(name)) && waited.elapsed() < 20000)
+    QThread::msleep(10);
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath(name)));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+            QStringList{name});
+}
+
+TEST(StartProgram, ReportsAProgramThatCannotStart) {
+  QtPlatformServices services;
+  EXPECT_FALSE(services.StartProgram("/nonexistent/kestrane-no-such-program", {"Readme.txt"}));
+}
+
+// With no print server to ask there is no default printer; the failure carries
+// the message the error box shows.
+TEST(PrintForm, FailsWithoutADefaultPrinter) {
+  unsetenv("PRINTER");
+  unsetenv("LPDEST");
+  setenv("CUPS_SERVER", "/nonexistent/kestrane-no-cups.sock", 1);
+  if (!QPrinterInfo::defaultPrinter().isNull())
+    GTEST_SKIP() << "a default printer is known even without a print server ("
+                 << QPrinterInfo::defaultPrinter().printerName().toStdString() << ")";
+  QWidget form;
+  form.resize(352, 347);
+  QtPlatformServices services;
+  try {
+    services.PrintForm(&form);
+    FAIL() << "printed without a default printer";
+  } catch (const EPrinter& failure) {
+    EXPECT_STREQ(failure.what(), "There is no default printer currently selected");
+  }
+}
+
+}  // namespace
+}  // namespace kestrane

@@ -1,0 +1,123 @@
+#include "cli/AngleInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ostrel/AngleText.h"
+#include "platform/Errors.h"
+#include "platform/FloatEnvironment.h"
+#include "platform/NumberText.h"
+
+namespace kestrane {
+namespace {
+
+struct TLayoutCase {
+  const char* Input;       // as a user types it (UTF-8)
+  TAngleMask Mask;         // the layout it is recognised as
+  int Pods;                // with these decimal places
+  const char* FieldText;   // the same angle in the field's own text (Latin-1)
+  char Hemisphere;
+};
+
+// Each input form, recognised and read as the angle field reads its own text.
+const TLayoutCase kLayouts[] = {
+    {"33°39'42.6650\"S", amLatDMS, 4, "33\xB0" "39'42.6650\"S", 'S'},
+    {"151°19'08.6881\"E", amLongDMS, 4, "151\xB0" "19'08.6881\"E", 'E'},
+    {"151d19'08.6881\"E", amLongDMS, 4, "151\xB0" "19'08.6881\"E", 'E'},
+    {"  33° 39' 42.665\" s ", amLatDMS, 3, "33\xB0" "39'42.665\"S", 'S'},
+    {"33d39'42\"N", amLatDMS, 0, "33\xB0" "39'42\"N", 'N'},
+    {"-033°39'42.6650\"", amSignDMS, 4, "-033\xB0" "39'42.6650\"", 0},
+    {"033°39'42.6650\"", amDMS, 4, "033\xB0" "39'42.6650\"", 0},
+    {"+151°19.1448'", amSignDM, 4, "+151\xB0" "19.1448'", 0},
+    {"033°39.7111'", amDM, 4, "033\xB0" "39.7111'", 0},
+    {"33°39.71108350'S", amLatDM, 8, "33\xB0" "39.71108350'S", 'S'},
+    {"151d19.1448'w", amLongDM, 4, "151\xB0" "19.1448'W", 'W'},
+    {"-033.6619°", amSignDEG, 4, "-033.6619\xB0", 0},
+    {"033.6619°", amDEG, 4, "033.6619\xB0", 0},
+    {"33.6619°S", amSignDEG, 4, "-33.6619\xB0", 'S'},
+    {"33.66 S", amSignDEG, 2, "-33.66\xB0", 'S'},
+    {"151.5e", amSignDEG, 1, "+151.5\xB0", 'E'},
+    {"151°19'08.6881188123\"E", amLongDMS, 10, "151\xB0" "19'08.6881188123\"E", 'E'},
+};
+
+class AngleInput : public ::testing::Test {
+protected:
+  void SetUp() override { InitFloatEnvironment(); }
+};
+
+TEST_F(AngleInput, RecognisesEachLayoutAndReadsItAsTheFieldDoes) {
+  for (const TLayoutCase& c : kLayouts) {
+    SCOPED_TRACE(c.Input);
+    const TAngleReading reading = ReadAngleText(c.Input);
+    EXPECT_EQ(reading.Mask, c.Mask);
+    EXPECT_EQ(reading.Pods, c.Pods);
+    EXPECT_EQ(reading.Hemisphere, c.Hemisphere);
+    const std::optional<long double> field = TextToAngle(c.FieldText, c.Mask, c.Pods);
+    ASSERT_TRUE(field.has_value());
+    EXPECT_EQ(reading.Value, *field);
+  }
+}
+
+TEST_F(AngleInput, GivesTheValuesTheFieldShows) {
+  // Read at the precision shown, not the value once written.
+  EXPECT_NEAR(ReadAngleText("33°39'42.6650\"S").Value, -33.661851388888889L, 1e-15L);
+  EXPECT_NEAR(ReadAngleText("151°19'08.6881\"E").Value, 151.319080027777778L, 1e-15L);
+  EXPECT_NEAR(ReadAngleText("151°19'08.6881188123\"E").Value, 151.319080033002778L, 1e-15L);
+  // Out-of-range minutes add up as they stand; zero degrees keep their sign.
+  EXPECT_EQ(ReadAngleText("000°75'00.0000\"").Value, 1.25L);
+  for (const char* text : {"-000°30'00.0000\"", "-000°30.0000'", "00°30'00.0000\"S", "000°30.0000'W"})
+    EXPECT_EQ(ReadAngleText(text).Value, -0.5L) << text;
+}
+
+TEST_F(AngleInput, TakesPlainNumbersAsDecimalDegrees) {
+  for (const char* text : {"-33.6618513917", "151.319080033", " 12 ", "+7", "1.5e2", "-2.5E-1",
+                           "0.12345678901234567890123456789"}) {
+    const TAngleReading reading = ReadAngleText(text);
+    EXPECT_EQ(reading.Mask, amNone) << text;
+    EXPECT_EQ(reading.Value, ReadNumber(text)) << text;
+  }
+  EXPECT_TRUE(std::signbit(ReadAngleText("-0").Value));
+}
+
+TEST_F(AngleInput, RefusesWhatNoLayoutHasWithAReason) {
+  const struct {
+    const char* Text;
+    const char* Reason;
+  } cases[] = {
+      {"", "empty"},
+      {"abc", "not a number or an angle"},
+      {".", "not a number or an angle"},
+      {"3 3", "not a number or an angle"},
+      {"33°30", "minute sign"},
+      {"33°39'42", "second sign"},
+      {"33'", "degree sign"},
+      {"°30'", "no degrees"},
+      {"33°'", "no minutes"},
+      {"33\"39'", "degree sign"},
+      {"33°39\"", "order"},
+      {"33.5°30'", "only the last component may have decimals"},
+      {"33°39.5'42\"", "only the last component may have decimals"},
+      {"-33°S", "both a sign and a hemisphere letter"},
+      {"N33°", "a sign stands first and a hemisphere letter last"},
+      {"33°39'42.6650\"X", "unexpected character 'X'"},
+      {"33°39'42.6650\"S junk", "a sign stands first and a hemisphere letter last"},
+      {"33°39'42.6650\" junk", "unexpected character 'j'"},
+      {"1..5°", "two decimal points"},
+      {"33°39'42\"12", "nothing may follow"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ReadAngleText(c.Text);
+      ADD_FAILURE() << "read \"" << c.Text << "\"";
+    } catch (const EConvertError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(std::string("\"") + c.Text + "\""), std::string::npos) << message;
+      EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrane

@@ -1,0 +1,370 @@
+#include "cli/ConvertCommand.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/AngleInput.h"
+#include "platform/FloatEnvironment.h"
+#include "platform/NumberText.h"
+
+namespace kestrane {
+namespace {
+
+struct TRun {
+  int Status;
+  std::string Out, Err;
+};
+
+TRun RunCommand(const std::vector<std::string>& args, const std::string& input = "") {
+  TStringSource in(input);
+  TStringSink out, err;
+  const int status = RunConvert(args, in, out, err);
+  return {status, out.Text(), err.Text()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+class ConvertCommand : public ::testing::Test {
+protected:
+  void SetUp() override { InitFloatEnvironment(); }
+};
+
+// The worked examples of the conversion, with the parameters given one by one.
+TEST_F(ConvertCommand, GridGivesTheWorkedExamples) {
+  const struct {
+    const char *Latitude, *Longitude, *CentralMeridian, *A, *InverseFlattening, *FalseNorthing;
+    const char* Expected;
+  } cases[] = {
+      {"-33.6618513917", "151.319080033", "153", "6378137", "298.257223563", "10000000",
+       "344149.6161 6274068.8362 -0.931905575 0.9998994481"},
+      {"-33.6618513917", "151.319080033", "153", "6378160", "298.25", "10000000",
+       "344149.0502 6274055.9098 -0.931905575 0.9998994482"},
+      {"-33.6618513917", "153", "153", "6378137", "298.257223563", "10000000",
+       "500000.0000 6275336.2389 0.000000000 0.9996000000"},
+      {"45", "3", "0", "6378137", "298.257223563", "0",
+       "736446.0261 4987329.5050 -2.122299717 1.0002874980"},
+      {"90", "151.319080033", "153", "6378137", "298.257223563", "10000000",
+       "500000.0000 19997964.9432 1.680919967 0.9996000000"},
+      {"-90", "151.319080033", "153", "6378137", "298.257223563", "10000000",
+       "500000.0000 2035.0568 -1.680919967 0.9996000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    const TRun run = RunCommand({"grid", "--a", c.A, "--invf", c.InverseFlattening, "--k0", "0.9996", "--fe",
+                          "500000", "--fn", c.FalseNorthing, "--cm", c.CentralMeridian, "--precision", "4"},
+                         std::string(c.Latitude) + " " + c.Longitude + "\n");
+    EXPECT_EQ(run.Status, kExitOk);
+    EXPECT_EQ(run.Out, std::string(c.Expected) + "\n");
+    EXPECT_EQ(run.Err, "");
+  }
+}
+
+// The window's example: the three angle fields' DMS texts, each datum preset.
+TEST_F(ConvertCommand, GridGivesTheWindowsResultForEachPreset) {
+  const struct {
+    const char *Datum, *Easting, *Northing;
+  } cases[] = {
+      {"ANS", "344149.050", "6274055.910"},         {"Custom", "344149.616", "6274068.836"},
+      {"GRS80 South", "344149.616", "6274068.837"}, {"WGS72 South", "344149.666", "6274069.809"},
+      {"WGS84 South", "344149.616", "6274068.836"}, {"WGS84 North", "344149.616", "-3725931.164"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Datum);
+    const TRun run = RunCommand({"grid", "--datum", c.Datum, "--cm", "153°00'00.0000\"E"},
+                         "33°39'42.6650\"S 151°19'08.6881\"E\n");
+    EXPECT_EQ(run.Status, kExitOk);
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(' ', lines[0].find(' ') + 1)),
+              std::string(c.Easting) + " " + c.Northing);
+  }
+}
+
+TEST_F(ConvertCommand, GridDefaultsAndOverridesTheDatum) {
+  const std::string point = "-33.6618513917 151.319080033\n";
+  const TRun byDefault = RunCommand({"grid", "--cm", "153"}, point);
+  EXPECT_EQ(byDefault.Out, "344149.616 6274068.836 -0.931905575 0.9998994481\n");
+  EXPECT_EQ(RunCommand({"grid", "--zone", "56"}, point).Out, byDefault.Out);
+  EXPECT_EQ(RunCommand({"grid", "--datum", "wgs84 north", "--fn=10000000", "--cm=153"}, point).Out, byDefault.Out);
+  EXPECT_EQ(RunCommand({"grid", "--datum", "WGS84 South", "--cm", "153", "--fe", "0"}, point).Out,
+            "-155850.384 6274068.836 -0.931905575 0.9998994481\n");
+  EXPECT_EQ(RunCommand({"grid", "--zone", "56", "--precision", "0"}, point).Out,
+            "344150 6274069 -0.931905575 0.9998994481\n");
+}
+
+TEST_F(ConvertCommand, GridReadsEachAngleFormAlike) {
+  // One point in blank- and comma-separated lines, in the field's layouts.
+  const std::string input =
+      "33°39'42.6650\"S 151°19'08.6881\"E\n"
+      "33d39'42.6650\"S,151d19'08.6881\"E\n"
+      "33° 39' 42.6650\" S , 151° 19' 08.6881\" E\n"
+      "-033°39'42.6650\" +151°19'08.6881\"\r\n"
+      "\t33d39'42.665\"s\t151d19'8.6881\"e\n";
+  const TRun run = RunCommand({"grid", "--zone", "56"}, input);
+  EXPECT_EQ(run.Status, kExitOk) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].substr(0, 22), "344149.616 6274068.836");
+  for (const std::string& line : lines) EXPECT_EQ(line, lines[0]);
+
+  // DM, DEG and plain decimal degrees read as the field reads them.
+  const TRun other = RunCommand({"grid", "--zone", "56", "--precision", "6"},
+                         "33°39.7111'S 151°19.1448'E\n-33.6619° +151.3191°\n33.6619S 151.3191E\n");
+  const std::vector<std::string> otherLines = Lines(other.Out);
+  ASSERT_EQ(otherLines.size(), 3u);
+  const auto grid = [](const char* lat, const char* lon) {
+    return RunCommand({"grid", "--zone", "56", "--precision", "6"},
+               std::string(lat) + " " + lon + "\n").Out;
+  };
+  EXPECT_EQ(otherLines[0] + "\n", grid("-33.661851666666666667", "151.31908"));
+  EXPECT_EQ(otherLines[1] + "\n", grid("-33.6619", "151.3191"));
+  EXPECT_EQ(otherLines[2], otherLines[1]);
+}
+
+TEST_F(ConvertCommand, GridFailsBadLinesInPlaceAndGoesOn) {
+  const std::string input =
+      "-33.6618513917 151.319080033\n"
+      "abc 151\n"
+      "-33.66\n"
+      "-33.66 151 7\n"
+      "\n"
+      "33.66E 151\n"
+      "-33.66 33.66S\n"
+      "-33.6618513917 151.319080033\n";
+  const TRun run = RunCommand({"grid", "--zone", "56"}, input);
+  EXPECT_EQ(run.Status, kExitFailedLines);
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "344149.616 6274068.836 -0.931905575 0.9998994481");
+  EXPECT_EQ(lines[1], "error: unreadable latitude");
+  EXPECT_EQ(lines[2], "error: missing longitude");
+  EXPECT_EQ(lines[3], "error: extra field");
+  EXPECT_EQ(lines[4], "error: missing latitude");
+  EXPECT_EQ(lines[5], "error: unreadable latitude");
+  EXPECT_EQ(lines[6], "error: unreadable longitude");
+  EXPECT_EQ(lines[7], lines[0]);
+  const std::vector<std::string> messages = Lines(run.Err);
+  ASSERT_EQ(messages.size(), 6u);
+  EXPECT_EQ(messages[0],
+            "kestrane-convert: <stdin>:2: unreadable latitude: \"abc\": not a number or an angle in \"abc 151\"");
+  EXPECT_EQ(messages[1], "kestrane-convert: <stdin>:3: missing longitude in \"-33.66\"");
+  EXPECT_EQ(messages[2].rfind("kestrane-convert: <stdin>:4: extra field", 0), 0u);
+  EXPECT_EQ(messages[3], "kestrane-convert: <stdin>:5: missing latitude in \"\"");
+  EXPECT_NE(messages[4].find("<stdin>:6: unreadable latitude: \"33.66E\": E and W are for longitudes"),
+            std::string::npos);
+  EXPECT_NE(messages[5].find("<stdin>:7: unreadable longitude"), std::string::npos);
+}
+
+TEST_F(ConvertCommand, GridReportsArithmeticFaultsPerLine) {
+  const TRun run = RunCommand({"grid", "--zone", "56", "--a", "0"}, "-33 151\n-34 152\n");
+  EXPECT_EQ(run.Status, kExitFailedLines);
+  EXPECT_EQ(run.Out, "error: arithmetic fault\nerror: arithmetic fault\n");
+  EXPECT_NE(run.Err.find("<stdin>:2: arithmetic fault: Invalid floating point operation in \"-34 152\""),
+            std::string::npos);
+}
+
+TEST_F(ConvertCommand, CsvHasAHeaderAndKeepsItsColumnsOnErrors) {
+  const TRun run = RunCommand({"grid", "--zone", "56", "--csv"}, "-33.6618513917,151.319080033\nx,1\n");
+  EXPECT_EQ(run.Out,
+            "easting,northing,convergence,scale\n"
+            "344149.616,6274068.836,-0.931905575,0.9998994481\n"
+            "error: unreadable latitude,,,\n");
+}
+
+class TempFile {
+public:
+  explicit TempFile(const std::string& text) {
+    char name[] = "/tmp/kestrane-convert-test-XXXXXX";
+    const int fd = mkstemp(name);
+    path_ = name;
+    if (fd >= 0) {
+      [[maybe_unused]] const ssize_t n = write(fd, text.data(), text.size());
+      close(fd);
+    }
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+TEST_F(ConvertCommand, GridReadsFilesInOrderAndReportsOnesItCannotRead) {
+  const TempFile first("-33.6618513917 151.319080033\n"), second("1 x\n-33.6618513917 153\n");
+  const TRun run = RunCommand({"grid", "--zone", "56", first.Path(), "/nonexistent/points.txt", "/tmp",
+                        second.Path(), "-"},
+                       "0 153\n");
+  EXPECT_EQ(run.Status, kExitFailedLines);
+  EXPECT_EQ(run.Out,
+            "344149.616 6274068.836 -0.931905575 0.9998994481\n"
+            "error: unreadable longitude\n"
+            "500000.000 6275336.239 0.000000000 0.9996000000\n"
+            "500000.000 10000000.000 0.000000000 0.9996000000\n");
+  const std::vector<std::string> messages = Lines(run.Err);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0],
+            "kestrane-convert: /nonexistent/points.txt: cannot open: No such file or directory");
+  EXPECT_EQ(messages[1], "kestrane-convert: /tmp: cannot open: Is a directory");
+  EXPECT_EQ(messages[2].substr(0, 18 + second.Path().size() + 3), "kestrane-convert: " + second.Path() + ":1:");
+}
+
+TEST_F(ConvertCommand, BadOptionsStopBeforeReadingWithUsage) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* Message;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"frobnicate"}, "unknown command \"frobnicate\""},
+      {{"grid"}, "needs the central meridian"},
+      {{"grid", "--cm", "153", "--zone", "56"}, "not both"},
+      {{"grid", "--zone", "61"}, "--zone: \"61\" is not a whole number from 1 to 60"},
+      {{"grid", "--zone", "0"}, "--zone"},
+      {{"grid", "--cm"}, "option --cm needs a value"},
+      {{"grid", "--cm", "abc"}, "--cm: \"abc\": not a number or an angle"},
+      {{"grid", "--cm", "33°S"}, "E or W"},
+      {{"grid", "--cm", "153", "--datum", "Mars"}, "unknown datum \"Mars\""},
+      {{"grid", "--cm", "153", "--invf", "0"}, "division by zero"},
+      {{"grid", "--cm", "153", "--a", "6,378,137"}, "--a: \"6,378,137\" is not a number"},
+      {{"grid", "--cm", "153", "--k0", ""}, "--k0"},
+      {{"grid", "--cm", "153", "--precision", "19"}, "--precision"},
+      {{"grid", "--cm", "153", "--threads", "-1"}, "--threads"},
+      {{"grid", "--cm", "153", "--csv=yes"}, "--csv takes no value"},
+      {{"grid", "--cm", "153", "--pods", "4"}, "unknown option --pods for grid"},
+      {{"grid", "--cm", "153", "-x"}, "unknown option -x"},
+      {{"angle"}, "angle needs --to FORMAT"},
+      {{"angle", "--to", "XYZ"}, "unknown format \"XYZ\""},
+      {{"angle", "--to", "DMS", "--pods", "-1"}, "--pods"},
+      {{"angle", "--to", "DMS", "--pods", "19"}, "--pods"},
+      {{"angle", "--to", "DMS", "--zone", "5"}, "unknown option --zone for angle"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunCommand(c.Args, "-33 151\n");
+    SCOPED_TRACE(run.Err);
+    EXPECT_EQ(run.Status, kExitUsage);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("kestrane-convert: ", 0), 0u);
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos);
+    EXPECT_NE(run.Err.find("Usage: kestrane-convert grid"), std::string::npos);
+  }
+}
+
+TEST_F(ConvertCommand, HelpGoesToStandardOutput) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"grid", "--help"},
+                                               {"angle", "--to", "DMS", "--help"}}) {
+    const TRun run = RunCommand(args);
+    EXPECT_EQ(run.Status, kExitOk);
+    EXPECT_NE(run.Out.find("--datum NAME"), std::string::npos);
+    EXPECT_NE(run.Out.find("Exit status"), std::string::npos);
+    EXPECT_EQ(run.Err, "");
+  }
+}
+
+// The layout tables: the stored angles with 4 decimals in every format, and
+// other decimal places.
+TEST_F(ConvertCommand, AngleWritesWhatTheFieldShows) {
+  const struct {
+    const char* Format;
+    int Pods;
+    const char *South, *East;  // -33.6618513917 and 151.319080033
+  } cases[] = {
+      {"DMS", 4, "033°39'42.6650\"", "151°19'08.6881\""},
+      {"DM", 4, "033°39.7111'", "151°19.1448'"},
+      {"DEG", 4, "033.6619°", "151.3191°"},
+      {"SignDMS", 4, "-033°39'42.6650\"", "+151°19'08.6881\""},
+      {"SignDM", 4, "-033°39.7111'", "+151°19.1448'"},
+      {"SignDEG", 4, "-033.6619°", "+151.3191°"},
+      {"LatDMS", 4, "33°39'42.6650\"S", "51°19'08.6881\"N"},
+      {"LongDMS", 4, "033°39'42.6650\"W", "151°19'08.6881\"E"},
+      {"LatDM", 4, "33°39.7111'S", "51°19.1448'N"},
+      {"LongDM", 4, "033°39.7111'W", "151°19.1448'E"},
+      {"LatDMS", 0, "33°39'43\"S", nullptr},
+      {"LatDMS", 1, "33°39'42.7\"S", nullptr},
+      {"LatDMS", 8, "33°39'42.66501012\"S", nullptr},
+      {"LatDMS", 9, "33°39'42.665010120\"S", nullptr},
+      {"LatDMS", 10, "33°39'42.6650101200\"S", nullptr},
+      {"LongDM", 0, nullptr, "151°19'E"},
+      {"LongDM", 1, nullptr, "151°19.1'E"},
+      {"LongDM", 8, nullptr, "151°19.14480198'E"},
+      {"LongDM", 9, nullptr, "151°19.144801980'E"},
+      {"LongDM", 10, nullptr, "151°19.1448019800'E"},
+      {"SignDEG", 0, "-034°", nullptr},
+      {"SignDEG", 1, "-033.7°", nullptr},
+      {"SignDEG", 8, "-033.66185139°", nullptr},
+      {"SignDEG", 9, "-033.661851392°", nullptr},
+      {"SignDEG", 10, "-033.6618513917°", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Format) + " " + std::to_string(c.Pods));
+    std::string expected;
+    std::vector<std::string> args = {"angle", "--to", c.Format, "--pods", std::to_string(c.Pods)};
+    if (c.South) {
+      args.push_back("-33.6618513917");
+      expected += std::string(c.South) + "\n";
+    }
+    if (c.East) {
+      args.push_back("151.319080033");
+      expected += std::string(c.East) + "\n";
+    }
+    const TRun run = RunCommand(args);
+    EXPECT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+  }
+}
+
+TEST_F(ConvertCommand, AngleReadsEachLayoutWithTheDecimalsItShows) {
+  // The field's texts read back at the precision shown, from arguments and from lines.
+  const std::string input =
+      "33°39'42.6650\"S\n151d19'08.6881\"E\n-033°39.7111'\n33.6619°S\n-33.6618513917\n";
+  const TRun fromLines = RunCommand({"angle", "--to", "LatDMS"}, input);
+  EXPECT_EQ(fromLines.Status, kExitOk) << fromLines.Err;
+  EXPECT_EQ(fromLines.Out,
+            "33°39'42.6650\"S\n51°19'08.6881\"N\n33°39'42.6660\"S\n33°39'42.8400\"S\n33°39'42.6650\"S\n");
+  const TRun fromArgs = RunCommand({"angle", "--to", "latdms", "33°39'42.6650\"S", "151d19'08.6881\"E",
+                             "-033°39.7111'", "33.6619°S", "-33.6618513917"});
+  EXPECT_EQ(fromArgs.Out, fromLines.Out);
+}
+
+TEST_F(ConvertCommand, AngleValueGivesBackTheSameExtendedValue) {
+  const std::vector<std::string> angles = {"33°39'42.6650\"S", "151°19'08.6881188123\"E", "-000°30'00.0000\"",
+                                           "-33.6618513917", "1e-7", "359.999999"};
+  std::vector<std::string> args = {"angle", "--to", "value"};
+  args.insert(args.end(), angles.begin(), angles.end());
+  const TRun run = RunCommand(args);
+  EXPECT_EQ(run.Status, kExitOk) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), angles.size());
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    EXPECT_EQ(ReadNumber(lines[i]), ReadAngleText(angles[i]).Value) << lines[i];
+  }
+  EXPECT_EQ(lines[2], "-0.5");
+}
+
+TEST_F(ConvertCommand, AngleFailsBadAnglesInPlace) {
+  const TRun run = RunCommand({"angle", "--to", "DMS", "33°30", "-33.5", "1e99999"});
+  EXPECT_EQ(run.Status, kExitFailedLines);
+  EXPECT_EQ(run.Out, "error: unreadable angle\n033°30'00.0000\"\nerror: unreadable angle\n");
+  const std::vector<std::string> messages = Lines(run.Err);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0],
+            "kestrane-convert: argument:1: unreadable angle: \"33°30\": the minutes need the minute sign ' "
+            "in \"33°30\"");
+  EXPECT_NE(messages[1].find("argument:3:"), std::string::npos);
+
+  const TRun lines = RunCommand({"angle", "--to", "DEG"}, "\n12\n");
+  EXPECT_EQ(lines.Out, "error: missing angle\n012.0000°\n");
+  EXPECT_NE(lines.Err.find("<stdin>:1: missing angle"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrane

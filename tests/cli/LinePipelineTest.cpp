@@ -1,0 +1,245 @@
+#include "cli/LinePipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Converters.h"
+#include "platform/FloatEnvironment.h"
+
+namespace kestrane {
+namespace {
+
+// Writes "[line]" and fails on lines holding "bad".
+class TBracketConverter : public TLineConverter {
+public:
+  bool Convert(std::string_view line, TTextBuffer& out, TLineFailure& failure) const override {
+    out.Append('[');
+    out.Append(line);
+    if (line.find("bad") != std::string_view::npos) {
+      failure.Summary = "bad line";
+      failure.Detail.clear();
+      return false;
+    }
+    out.Append(']');
+    return true;
+  }
+  void AppendFailureLine(const TLineFailure& failure, TTextBuffer& out) const override {
+    out.Append("error: ");
+    out.Append(failure.Summary);
+  }
+};
+
+// What the pipeline must give for `input`, worked out line by line.
+std::string ExpectedBrackets(const std::string& input) {
+  std::string expected;
+  std::size_t start = 0;
+  while (start < input.size()) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    std::string line = input.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    expected += line.find("bad") != std::string::npos ? "error: bad line\n" : "[" + line + "]\n";
+    start = end + 1;
+  }
+  return expected;
+}
+
+struct TResult {
+  std::string Out, Err;
+  TPipelineStats Stats;
+  bool Read = true;
+};
+
+TResult RunPipeline(const TLineConverter& converter, TByteSource& source,
+                    const TPipelineSettings& settings) {
+  TStringSink out, err;
+  TLinePipeline pipeline(converter, out, err, settings);
+  TResult result;
+  result.Read = pipeline.Process(source, "in");
+  result.Stats = pipeline.Finish();
+  result.Out = out.Text();
+  result.Err = err.Text();
+  return result;
+}
+
+TEST(LinePipeline, KeepsEveryLineInPlaceAcrossChunkAndReadBoundaries) {
+  // Tiny chunks, so that lines straddle chunks and reads; CR LF, empty lines, a
+  // bad line, and a last line without its end of line.
+  std::string input;
+  for (int i = 0; i < 300; ++i) {
+    input += i % 17 == 0 ? "" : "point " + std::to_string(i);
+    input += i % 5 == 0 ? "\r\n" : i % 41 == 0 ? " bad\n" : "\n";
+  }
+  input += "last";
+  const TBracketConverter converter;
+  for (unsigned threads : {1u, 3u}) {
+    for (std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{100}, std::size_t{1} << 20}) {
+      SCOPED_TRACE("threads " + std::to_string(threads) + ", reads of " + std::to_string(step));
+      TPipelineSettings settings;
+      settings.Threads = threads;
+      settings.ChunkBytes = 64;
+      settings.ChunkLines = 5;
+      TStringSource source(input, step);
+      const TResult result = RunPipeline(converter, source, settings);
+      EXPECT_EQ(result.Out, ExpectedBrackets(input));
+      EXPECT_EQ(result.Stats.Lines, 301u);
+      EXPECT_EQ(result.Stats.Failures, 6u);  // i = 41, 82, 123, 164, 246, 287
+      EXPECT_NE(result.Err.find("kestrane-convert: in:42: bad line in \"point 41 bad\""), std::string::npos)
+          << result.Err;
+      EXPECT_EQ(result.Stats.ThreadsStarted, threads > 1 ? threads : 0u);
+    }
+  }
+}
+
+TEST(LinePipeline, ALineLongerThanAChunkFailsInItsPlace) {
+  const std::string input = "one\n" + std::string(1000, 'x') + "\nthree\n" + std::string(70, 'y');
+  const TBracketConverter converter;
+  for (unsigned threads : {1u, 2u}) {
+    TPipelineSettings settings;
+    settings.Threads = threads;
+    settings.ChunkBytes = 64;
+    TStringSource source(input, 10);
+    const TResult result = RunPipeline(converter, source, settings);
+    EXPECT_EQ(result.Out, "[one]\nerror: line too long\n[three]\nerror: line too long\n");
+    EXPECT_NE(result.Err.find("in:2: line too long: more than 64 bytes"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("in:4: line too long"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Stats.Failures, 2u);
+  }
+}
+
+// Gives its text, then a read error.
+class TFailingSource : public TByteSource {
+public:
+  std::ptrdiff_t Read(char* buffer, std::size_t n) override {
+    if (done_) return -1;
+    done_ = true;
+    const std::string text = "a\nb\npart";
+    const std::size_t count = std::min(n, text.size());
+    text.copy(buffer, count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+  std::string ErrorText() const override { return "Input/output error"; }
+
+private:
+  bool done_ = false;
+};
+
+TEST(LinePipeline, AReadErrorIsReportedAfterTheLinesReadBeforeIt) {
+  const TBracketConverter converter;
+  TFailingSource source;
+  const TResult result = RunPipeline(converter, source, TPipelineSettings{});
+  EXPECT_FALSE(result.Read);
+  EXPECT_EQ(result.Out, "[a]\n[b]\n[part]\n");
+  EXPECT_EQ(result.Err, "kestrane-convert: in: cannot read: Input/output error\n");
+  EXPECT_EQ(result.Stats.Failures, 1u);
+}
+
+// A large input made on the fly: grid points, every 997th line unreadable.
+class TPointSource : public TByteSource {
+public:
+  explicit TPointSource(std::size_t lines) : lines_(lines) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t n) override {
+    std::size_t count = 0;
+    while (count < n) {
+      if (pos_ == pending_.size()) {
+        if (made_ == lines_) break;
+        MakeLine();
+      }
+      const std::size_t take = std::min(n - count, pending_.size() - pos_);
+      pending_.copy(buffer + count, take, pos_);
+      pos_ += take;
+      count += take;
+    }
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+private:
+  void MakeLine() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    char line[64];
+    int length;
+    if (++made_ % 997 == 0) {
+      length = std::snprintf(line, sizeof line, "-33.5 x%llu\n", static_cast<unsigned long long>(made_));
+    } else {
+      const double lat = -80 + static_cast<double>(state_ >> 40) / (1ULL << 24) * 160;
+      const double lon = 150 + static_cast<double>((state_ >> 16) & 0xFFFFFF) / (1ULL << 24) * 6;
+      length = std::snprintf(line, sizeof line, "%.9f %.9f\n", lat, lon);
+    }
+    pending_.assign(line, static_cast<std::size_t>(length));
+    pos_ = 0;
+  }
+  std::size_t lines_, made_ = 0, pos_ = 0;
+  std::uint64_t state_ = 1;
+  std::string pending_;
+};
+
+// Keeps a digest and a count of what is written, not the text.
+class TDigestSink : public TByteSink {
+public:
+  bool Write(std::string_view data) override {
+    for (unsigned char c : data) {
+      hash_ = (hash_ ^ c) * 1099511628211ULL;
+      lines_ += c == '\n';
+    }
+    bytes_ += data.size();
+    return true;
+  }
+  std::uint64_t hash_ = 14695981039346656037ULL, bytes_ = 0, lines_ = 0;
+};
+
+struct TDigestRun {
+  TDigestSink Out, Err;
+  TPipelineStats Stats;
+};
+
+void RunPoints(std::size_t lines, unsigned threads, TDigestRun& run) {
+  InitFloatEnvironment();
+  TGridSettings grid;
+  grid.CentralMeridian = 153;
+  grid.A = 6378137;
+  grid.F = 1 / 298.257223563L;
+  grid.K0 = 0.9996L;
+  grid.FalseEasting = 500000;
+  grid.FalseNorthing = 10000000;
+  const TGridLineConverter converter(grid);
+  TPipelineSettings settings;
+  settings.Threads = threads;
+  settings.ChunkBytes = 16 * 1024;
+  settings.ChunkLines = 256;
+  TPointSource source(lines);
+  TLinePipeline pipeline(converter, run.Out, run.Err, settings);
+  pipeline.Process(source, "points");
+  run.Stats = pipeline.Finish();
+}
+
+TEST(LinePipeline, ALargeInputRunsInBoundedBuffersWithTheSingleThreadedOutput) {
+  constexpr std::size_t kLines = 400000;
+  TDigestRun single, threaded, small;
+  RunPoints(kLines, 1, single);
+  RunPoints(kLines, 4, threaded);
+  RunPoints(kLines / 4, 4, small);
+
+  EXPECT_EQ(threaded.Stats.ThreadsStarted, 4u);
+  EXPECT_EQ(single.Stats.ThreadsStarted, 0u);
+  EXPECT_EQ(threaded.Out.lines_, kLines);
+  EXPECT_EQ(threaded.Out.bytes_, single.Out.bytes_);
+  EXPECT_EQ(threaded.Out.hash_, single.Out.hash_);
+  EXPECT_EQ(threaded.Err.hash_, single.Err.hash_);
+  EXPECT_EQ(threaded.Err.lines_, kLines / 997);
+  EXPECT_EQ(threaded.Stats.Failures, kLines / 997);
+
+  // The ring has Threads × 2 + 2 slots, each with one input chunk and output
+  // buffers that grew at most to twice one chunk's output (256 lines of at most
+  // 60 bytes, messages of at most 300); nothing grows with the input's length.
+  EXPECT_EQ(threaded.Stats.Slots, 10u);
+  const std::size_t perSlot = 16 * 1024 + 2 * 256 * 60 + 2 * 256 * 300 + 64;
+  EXPECT_LE(threaded.Stats.BufferBytes, threaded.Stats.Slots * perSlot + 16 * 1024);
+  EXPECT_LE(threaded.Stats.BufferBytes, small.Stats.BufferBytes);
+  EXPECT_LE(single.Stats.BufferBytes, perSlot + 16 * 1024);
+}
+
+}  // namespace
+}  // namespace kestrane

@@ -1,0 +1,93 @@
+// Redfearn's series against the exact transverse Mercator (GeographicLib's
+// TransverseMercatorExact, Lee's elliptic-function solution) over the zone a
+// grid covers: within 3° of the central meridian, latitudes up to 80°.
+#include <GeographicLib/TransverseMercatorExact.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "geodesy/UGeodesy.h"
+#include "platform/FloatEnvironment.h"
+
+namespace kestrane {
+namespace {
+
+struct TDatumCase {
+  const char* Name;
+  double A;
+  long double InverseFlattening;
+  double CentralMeridian, FalseEasting, FalseNorthing;
+};
+
+struct TWorst {
+  double Error = 0;
+  double Latitude = 0, Longitude = 0;
+  void Take(double error, double latitude, double longitude) {
+    if (error > Error) *this = {error, latitude, longitude};
+  }
+  std::string Where() const {
+    std::ostringstream s;
+    s << Error << " at latitude " << Latitude << ", longitude " << Longitude;
+    return s.str();
+  }
+};
+
+TEST(Accuracy, WithinAZoneRedfearnIsWithinAMillimetreOfTheExactProjection) {
+  InitFloatEnvironment();
+  const TDatumCase datums[] = {
+      {"WGS84, zone 56 south", 6378137, 298.257223563L, 153, 500000, 10000000},
+      {"GRS80, zone 56 south", 6378137, 298.257222101L, 153, 500000, 10000000},
+      {"WGS84, central meridian 0", 6378137, 298.257223563L, 0, 0, 0},
+      {"GRS80, zone 33 north", 6378137, 298.257222101L, 15, 500000, 0},
+  };
+  const double k0 = 0.9996;
+  for (const TDatumCase& d : datums) {
+    SCOPED_TRACE(d.Name);
+    const GeographicLib::TransverseMercatorExact exact(d.A, static_cast<double>(1 / d.InverseFlattening), k0);
+    TWorst easting, northing, convergence, scale;
+    for (int i = -320; i <= 320; ++i) {  // every 0.25° from 80° S to 80° N
+      const double latitude = i * 0.25;
+      for (int j = -30; j <= 30; ++j) {  // every 0.1° within 3° of the central meridian
+        const double longitude = d.CentralMeridian + j * 0.1;
+        double x, y, gamma, k;
+        exact.Forward(d.CentralMeridian, latitude, longitude, x, y, gamma, k);
+        const TGridCoordinates g = GeographicToGrid(latitude, longitude, d.CentralMeridian, d.A,
+                                                    1 / d.InverseFlattening, k0, d.FalseEasting,
+                                                    d.FalseNorthing);
+        easting.Take(std::fabs(static_cast<double>(g.Easting - d.FalseEasting) - x), latitude, longitude);
+        northing.Take(std::fabs(static_cast<double>(g.Northing - d.FalseNorthing) - y), latitude, longitude);
+        // Grid convergence: GeographicLib measures it the other way round.
+        convergence.Take(std::fabs(static_cast<double>(g.Convergence) + gamma), latitude, longitude);
+        scale.Take(std::fabs(static_cast<double>(g.Scale) - k), latitude, longitude);
+      }
+    }
+    EXPECT_LE(easting.Error, 0.001) << easting.Where();
+    EXPECT_LE(northing.Error, 0.001) << northing.Where();
+    EXPECT_LE(convergence.Error, 1e-8) << convergence.Where();  // degrees
+    EXPECT_LE(scale.Error, 1e-9) << scale.Where();
+  }
+}
+
+TEST(Accuracy, TheSeriesLosesAccuracyBeyondAZone) {
+  // Far from the central meridian the truncated series parts from the exact
+  // projection, as documented; it does so smoothly, without a fault.
+  InitFloatEnvironment();
+  const GeographicLib::TransverseMercatorExact exact(6378137, 1 / 298.257223563, 0.9996);
+  const auto eastingError = [&](double latitude, double dLon) {
+    double x, y, gamma, k;
+    exact.Forward(0, latitude, dLon, x, y, gamma, k);
+    const TGridCoordinates g =
+        GeographicToGrid(latitude, dLon, 0, 6378137, 1 / 298.257223563L, 0.9996L, 0, 0);
+    return std::fabs(static_cast<double>(g.Easting) - x);
+  };
+  EXPECT_LT(eastingError(0, 3), 1e-5);
+  EXPECT_GT(eastingError(0, 10), 0.01);
+  EXPECT_LT(eastingError(0, 10), 0.1);
+  EXPECT_GT(eastingError(0, 20), 1);
+}
+
+}  // namespace
+}  // namespace kestrane
