@@ -1,5 +1,7 @@
 // kestrane-convert: the grid conversion and the angle texts on the command line.
 #include <csignal>
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,5 +16,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   kestrane::TFdSource in(0);
   kestrane::TFdSink out(1), err(2);
-  return kestrane::RunConvert(args, in, out, err);
+  try {
+    return kestrane::RunConvert(args, in, out, err);
+  } catch (const std::exception& e) {
+    // Nothing the input can cause; the machine refused memory or a thread.
+    std::fprintf(stderr, "kestrane-convert: %s\n", e.what());
+    return kestrane::kExitFailedLines;
+  }
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/Latin1.h"
+#include "platform/NumberText.h"
 
 namespace kestrane {
 namespace {
@@ -44,11 +45,15 @@ bool IsSignFormat(TAngleMask m) { return m == amSignDMS || m == amSignDM || m ==
 bool IsLatFormat(TAngleMask m) { return m == amLatDMS || m == amLatDM; }
 bool IsLongFormat(TAngleMask m) { return m == amLongDMS || m == amLongDM; }
 
+namespace {
+int MaskDecimals(int pods) { return std::clamp(pods, 0, kMaxFixedPointDecimals); }
+}  // namespace
+
 std::string AngleEditMask(TAngleMask mask, int pods) {
   if (!Known(mask) || mask == amNone) return {};
   const TMaskLayout& layout = kLayouts[mask];
   std::string result;
-  const std::size_t decimals = pods > 0 ? static_cast<std::size_t>(pods) : 0;
+  const auto decimals = static_cast<std::size_t>(MaskDecimals(pods));
   result.reserve(layout.Prefix.size() + (decimals ? decimals + 1 : 0) + layout.Tail.size());
   result.append(layout.Prefix);
   if (decimals > 0) result.append(".").append(decimals, '0');
@@ -58,11 +63,8 @@ std::string AngleEditMask(TAngleMask mask, int pods) {
 
 int AngleMaskTextLength(TAngleMask mask, int pods) {
   if (!Known(mask) || mask == amNone) return 0;
-  const int length = kLayouts[mask].Length;
-  // Saturates rather than overflow for the largest pods.
-  return pods > 0 ? static_cast<int>(std::min<long long>(
-                        static_cast<long long>(length) + pods + 1, 0x7fffffff))
-                  : length;
+  const int decimals = MaskDecimals(pods);
+  return kLayouts[mask].Length + (decimals > 0 ? decimals + 1 : 0);
 }
 
 std::string_view AngleMaskName(TAngleMask mask) {

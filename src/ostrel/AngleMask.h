@@ -34,8 +34,9 @@ bool IsLatFormat(TAngleMask mask);   // amLatDMS, amLatDM
 bool IsLongFormat(TAngleMask mask);  // amLongDMS, amLongDM
 
 // The Latin-1 edit mask of a format: its prefix, then "." and `pods` times "0"
-// when pods is above 0 (no upper limit; 0 or below gives no decimal part), then
-// its tail; "" for amNone and for a value outside the enumeration.
+// when pods is above 0 (0 or below gives no decimal part), then its tail; "" for
+// amNone and for a value outside the enumeration. Above 18 the decimal part stays
+// at 18 places, the most an angle text has, so that no pods builds a huge mask.
 // AngleEditMask(amLatDMS, 4) is "00\xB0" "00'00.0000\">L;1;_".
 std::string AngleEditMask(TAngleMask mask, int pods);
 

@@ -85,9 +85,10 @@ TEST(AngleEditMask, UsesTheDegreeByteAndNoBackslash) {
       }
     }
   }
-  // No limit on the decimals of the mask; the length saturates rather than wrap.
-  EXPECT_EQ(AngleEditMask(amDEG, 1000).size(), AngleEditMask(amDEG, 0).size() + 1001);
-  EXPECT_GT(AngleMaskTextLength(amLongDMS, 0x7fffffff), 0);
+  // Beyond 18 decimals (the most a text has) the mask stays at 18: no huge masks.
+  EXPECT_EQ(AngleEditMask(amDEG, 1000), AngleEditMask(amDEG, 18));
+  EXPECT_EQ(AngleEditMask(amDEG, 0x7fffffff), Utf8ToLatin1("000.000000000000000000°;1;_"));
+  EXPECT_EQ(AngleMaskTextLength(amLongDMS, 0x7fffffff), AngleMaskTextLength(amLongDMS, 18));
 }
 
 TEST(AngleMaskName, NamesEveryMaskAndReadsItBack) {
