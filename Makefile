@@ -20,11 +20,15 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks, with the peer programs they are compared against.
 bench:
 	scripts/install-deps --bench
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/bench/kestrane_bench
+	$(BUILD)/bench/kestrane_bench_peers
+	BUILD=$(BUILD) scripts/bench-convert
+	bench/startup.sh --program $(BUILD)/src/app/kestrane --empty $(BUILD)/bench/kestrane_empty_window --xwindow $(BUILD)/tests/app/kestrane_xwindow
 
 clean:
 	rm -rf $(BUILD)

@@ -365,7 +365,9 @@ bool IsWindowFocusChange(Qt::FocusReason reason) {
 
 void TMaskEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (FRefocusing || IsWindowFocusChange(event->reason()) || FEntered) return;
+  // The first focus of a window that opens arrives as a window change and enters
+  // the field; focus coming back after another window or a menu does not.
+  if (FRefocusing || FEntered) return;
   Guard([&] {
     FEntered = true;
     FCore.BeginEdit();

@@ -35,8 +35,9 @@
 // A subclass overrides it, calls TMaskEdit::KeyPress first and then does its own
 // work; an EDBEditError from Enter passes out of the inherited call.
 //
-// Entering and leaving: focus arriving from within the window (Tab, click, code)
-// holds the text for Escape, marks the field unchanged and fires OnEnter. Leaving
+// Entering and leaving: focus arriving when the field was not entered (Tab, a
+// click, code, or the first focus of a window that opens) holds the text for
+// Escape, marks the field unchanged and fires OnEnter. Leaving
 // it for another widget of the window after the user changed it, with a required
 // position unfilled, beeps, puts the focus back with the caret on that position and
 // reports EDBEditError; OnExit does not fire then. Otherwise leaving fires OnExit.
