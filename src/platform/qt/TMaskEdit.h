@@ -153,7 +153,7 @@ private:
   TMaskEditCore FCore;
   TKeyPressEvent FOnKeyPress;
   bool FSyncing = false;     // the field itself is writing the line edit's text
-  bool FEntered = false;     // focus arrived from within the window
+  bool FEntered = false;     // entered (OnEnter has fired) and not yet left
   bool FRefocusing = false;  // taking the focus back after a failed validation
 };
 

@@ -1,0 +1,468 @@
+// The main form through its real widgets: the state the first showing leaves, the
+// datum presets and the worked example, the failures of "Calc EN", units and
+// decimal places, typed combo texts, focus and Tab, and what screen readers see.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FakePlatformServices.h"
+#include "app/UMain1.h"
+#include "ostrel/qt/TOstrel.h"
+#include "platform/Latin1.h"
+#include "platform/LocaleNumber.h"
+
+namespace kestrane {
+namespace {
+
+using Kind = FakePlatformServices::Kind;
+
+std::string L1(const char* utf8) { return Utf8ToLatin1(utf8); }
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const QString kErrorMessage = QStringLiteral("Error reading datum parameters!");
+
+class MainFormTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    if (form) form->hide();
+  }
+
+  // Creates the form and shows it, which runs FormActivate.
+  void Open(const TFormatSettings& numbers = kEnglishFormatSettings) {
+    form = std::make_unique<TForm1>(services, numbers);
+    form->show();
+  }
+
+  // Makes the form the active window, so that focus and Tab work as on a desktop.
+  void Activate() {
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(form->isActiveWindow());
+  }
+
+  // Picks an item of a combo box with the arrow keys, as a user does in its text.
+  static void ChooseByKeyboard(QComboBox* box, int index) {
+    ASSERT_GE(box->currentIndex(), 0);
+    while (box->currentIndex() < index) QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    while (box->currentIndex() > index) QTest::keyClick(box->lineEdit(), Qt::Key_Up);
+    ASSERT_EQ(box->currentText(), box->itemText(index));
+  }
+
+  // Picks an item from the combo box's drop-down list with the mouse.
+  static void ChooseFromPopup(QComboBox* box, int index) {
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    ASSERT_FALSE(list->isVisible());
+  }
+
+  static void Retype(QLineEdit* edit, const char* text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+  }
+
+  void ClickCalc() { QTest::mouseClick(form->CalcBtn, Qt::LeftButton); }
+
+  std::vector<QString> Outputs() const { return {form->Edit1->text(), form->Edit2->text()}; }
+
+  std::vector<QString> Parameters() const {
+    return {form->EditName->text(), form->Edita->text(),   form->Editf->text(),
+            form->Editko->text(),   form->EditEFO->text(), form->EditNFO->text()};
+  }
+
+  std::vector<std::string> AngleTexts() const {
+    return {form->Ostrel1->Text(), form->Ostrel2->Text(), form->Ostrel3->Text()};
+  }
+
+  // The control that holds the keyboard focus (a combo box or the spin edit for
+  // the line edit inside it).
+  QWidget* FocusedControl() const {
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus; w; w = w->parentWidget())
+      if (qobject_cast<QComboBox*>(w) || qobject_cast<QSpinBox*>(w)) return w;
+    return focus;
+  }
+
+  FakePlatformServices services;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainFormTest, FirstShowingPutsTheWindowIntoItsWorkingState) {
+  form = std::make_unique<TForm1>(services, kEnglishFormatSettings);
+  EXPECT_EQ(form->Units1->currentText(), QStringLiteral("Units1"));  // stored texts
+  EXPECT_EQ(form->DatumSet->currentText(), QStringLiteral("DatumSet"));
+  EXPECT_EQ(form->EditName->text(), QStringLiteral("WGS84 North"));
+
+  form->show();
+  EXPECT_EQ(form->DatumSet->currentText(), QStringLiteral("WGS84 South"));
+  EXPECT_EQ(TForm1::SelectedIndex(form->DatumSet), 4);
+  EXPECT_EQ(form->Units1->currentText(), QStringLiteral("DMS"));
+  EXPECT_EQ(TForm1::SelectedIndex(form->Units1), 0);
+  EXPECT_EQ(form->SpinEdit1->value(), 4);
+  EXPECT_EQ(Parameters(), (std::vector<QString>{"WGS84 South", "6378137", "298.257223563",
+                                                "0.9996", "500000", "10000000"}));
+  EXPECT_EQ(AngleTexts(), (std::vector<std::string>{L1("33°39'42.6650\"S"),
+                                                    L1("151°19'08.6881\"E"),
+                                                    L1("153°00'00.0000\"E")}));
+  for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3}) {
+    EXPECT_EQ(field->GetAnglePods(), 4);
+    EXPECT_TRUE(field->isEnabled());
+  }
+  EXPECT_EQ(form->Ostrel1->GetAngleMask(), amLatDMS);
+  EXPECT_EQ(form->Ostrel2->GetAngleMask(), amLongDMS);
+  EXPECT_EQ(form->Ostrel3->GetAngleMask(), amLongDMS);
+  EXPECT_EQ(Outputs(), (std::vector<QString>{"", ""}));
+  EXPECT_FALSE(form->Panel1->isEnabled());
+  EXPECT_EQ(form->focusWidget(), form->CalcBtn);
+  EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(MainFormTest, FormActivateRunsOnlyOnTheFirstShowing) {
+  Open();
+  ChooseByKeyboard(form->DatumSet, 0);  // "ANS"
+  ClickCalc();
+  const std::vector<QString> result = Outputs();
+  ASSERT_EQ(result, (std::vector<QString>{"344,149.050", "6,274,055.910"}));
+
+  form->hide();
+  form->show();
+  Activate();
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  Activate();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(form.get(), &activate);
+
+  EXPECT_EQ(form->DatumSet->currentText(), QStringLiteral("ANS"));
+  EXPECT_EQ(form->Editf->text(), QStringLiteral("298.25"));
+  EXPECT_EQ(Outputs(), result);
+  EXPECT_TRUE(services.calls.empty());
+}
+
+// The worked example: the window's stored angles with each preset, chosen with
+// the keyboard in the datum box.
+TEST_F(MainFormTest, EachPresetFillsItsParametersAndGivesTheWorkedExample) {
+  struct Row {
+    int index;
+    std::vector<QString> parameters;
+    bool panelEnabled;
+    QString easting, northing;
+  };
+  const Row rows[] = {
+      {0, {"ANS", "6378160", "298.25", "0.9996", "500000", "10000000"}, false,
+       "344,149.050", "6,274,055.910"},
+      {1, {"WGS South", "6378137", "298.257223563", "0.9996", "500000", "10000000"}, true,
+       "344,149.616", "6,274,068.836"},
+      {2, {"GRS80 South", "6378137", "298.257222101", "0.9996", "500000", "10000000"}, false,
+       "344,149.616", "6,274,068.837"},
+      {3, {"WGS72 South", "6378135", "298.26", "0.9996", "500000", "10000000"}, false,
+       "344,149.666", "6,274,069.809"},
+      {4, {"WGS84 South", "6378137", "298.257223563", "0.9996", "500000", "10000000"}, false,
+       "344,149.616", "6,274,068.836"},
+      {5, {"WGS84 North", "6378137", "298.257223563", "0.9996", "500000", "0"}, false,
+       "344,149.616", "-3,725,931.164"},
+  };
+  Open();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.index);
+    ChooseByKeyboard(form->DatumSet, row.index);
+    EXPECT_EQ(Parameters(), row.parameters);
+    EXPECT_EQ(form->Panel1->isEnabled(), row.panelEnabled);
+    EXPECT_EQ(Outputs(), (std::vector<QString>{"", ""}));
+    ClickCalc();
+    EXPECT_EQ(form->Edit1->text(), row.easting);
+    EXPECT_EQ(form->Edit2->text(), row.northing);
+  }
+  EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(MainFormTest, ChoosingAPresetFromTheListWorksLikeTheKeyboard) {
+  Open();
+  ClickCalc();
+  ChooseFromPopup(form->DatumSet, 1);
+  EXPECT_EQ(form->DatumSet->currentText(), QStringLiteral("Custom"));
+  EXPECT_EQ(form->EditName->text(), QStringLiteral("WGS South"));
+  EXPECT_TRUE(form->Panel1->isEnabled());
+  EXPECT_EQ(Outputs(), (std::vector<QString>{"", ""}));
+}
+
+TEST_F(MainFormTest, GermanSettingsWritePresetsAndResultsWithTheirSeparators) {
+  struct Row {
+    int index;
+    QString inverseFlattening, easting, northing;
+  };
+  const Row rows[] = {
+      {4, "298,257223563", "344.149,616", "6.274.068,836"},
+      {0, "298,25", "344.149,050", "6.274.055,910"},
+  };
+  Open(kGermanFormatSettings);
+  EXPECT_EQ(form->Editko->text(), QStringLiteral("0,9996"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.index);
+    ChooseByKeyboard(form->DatumSet, row.index);
+    EXPECT_EQ(form->Editf->text(), row.inverseFlattening);
+    ClickCalc();
+    EXPECT_EQ(form->Edit1->text(), row.easting);
+    EXPECT_EQ(form->Edit2->text(), row.northing);
+  }
+  EXPECT_TRUE(services.calls.empty());
+}
+
+// Each failure shows the one message once and leaves the outputs as they were.
+TEST_F(MainFormTest, CalcFailureShowsOneMessageAndKeepsTheOutputs) {
+  struct Case {
+    const char* what;
+    bool earlierResult;
+    void (*spoil)(TForm1&);
+  };
+  const Case cases[] = {
+      {"empty 1/f", true, [](TForm1& f) { Retype(f.Editf, ""); }},
+      {"1/f of 0", true, [](TForm1& f) { Retype(f.Editf, "0"); }},
+      {"comma decimal under English settings", true,
+       [](TForm1& f) { Retype(f.Editf, "298,25"); }},
+      {"a of spaces only", true, [](TForm1& f) { Retype(f.Edita, "  "); }},
+      {"latitude that does not read", true,
+       [](TForm1& f) { f.Ostrel1->SetText(L1("3x°39'42.6650\"S")); }},
+      {"longitude that does not read, no earlier result", false,
+       [](TForm1& f) { f.Ostrel2->SetText(L1("15 °1x'08.6881\"E")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.calls.clear();
+    Open();
+    ChooseByKeyboard(form->DatumSet, 1);  // "Custom" enables the panel
+    ASSERT_TRUE(form->Panel1->isEnabled());
+    if (c.earlierResult) ClickCalc();
+    const std::vector<QString> before = Outputs();
+    ASSERT_EQ(before[0].isEmpty(), !c.earlierResult);
+
+    c.spoil(*form);
+    const std::vector<QString> parameters = Parameters();
+    ClickCalc();
+    const auto messages = services.CallsOf(Kind::ShowMessage);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, kErrorMessage);
+    EXPECT_EQ(messages[0].parent, form.get());
+    EXPECT_EQ(services.calls.size(), 1u);  // no error box on top
+    EXPECT_EQ(Outputs(), before);
+    EXPECT_EQ(Parameters(), parameters);
+  }
+}
+
+TEST_F(MainFormTest, UnitsSetTheMasksAndTheirDefaultDecimalPlaces) {
+  struct Row {
+    int index;
+    TAngleMask latitude, longitude;
+    int pods;
+    std::vector<std::string> texts;
+  };
+  const Row rows[] = {
+      {1, amLatDM, amLongDM, 8,
+       {L1("33°39.71108350'S"), L1("151°19.14480198'E"), L1("153°00.00000000'E")}},
+      {2, amSignDEG, amSignDEG, 9,
+       {L1("-033.661851392°"), L1("+151.319080033°"), L1("+153.000000000°")}},
+      {0, amLatDMS, amLongDMS, 4,
+       {L1("33°39'42.6650\"S"), L1("151°19'08.6881\"E"), L1("153°00'00.0000\"E")}},
+  };
+  Open();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.index);
+    ChooseByKeyboard(form->Units1, row.index);
+    EXPECT_EQ(form->SpinEdit1->value(), row.pods);
+    EXPECT_EQ(form->Ostrel1->GetAngleMask(), row.latitude);
+    EXPECT_EQ(form->Ostrel2->GetAngleMask(), row.longitude);
+    EXPECT_EQ(form->Ostrel3->GetAngleMask(), row.longitude);
+    for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3})
+      EXPECT_EQ(field->GetAnglePods(), row.pods);
+    EXPECT_EQ(AngleTexts(), row.texts);
+  }
+  EXPECT_EQ(form->Ostrel1->EditMask(), L1("00°00'00.0000\">L;1;_"));
+  // The values themselves stay as loaded; only "Calc EN" re-reads the texts.
+  EXPECT_EQ(form->Ostrel1->GetAngleDegreeValue(), -33.6618513917L);
+}
+
+TEST_F(MainFormTest, ChoosingDMFromFourDecimalsEndsWithEight) {
+  Open();
+  ASSERT_EQ(form->SpinEdit1->value(), 4);
+  ChooseByKeyboard(form->Units1, 1);
+  EXPECT_EQ(form->SpinEdit1->value(), 8);
+  EXPECT_EQ(form->Ostrel1->EditMask(), L1("00°00.00000000'>L;1;_"));
+  EXPECT_EQ(form->Ostrel2->EditMask(), L1("000°00.00000000'>L;1;_"));
+  EXPECT_EQ(form->Ostrel1->MaxLength(), 16);
+}
+
+TEST_F(MainFormTest, ChoosingDMSWhenFourIsShownRemasksWithoutTheSpinEdit) {
+  Open();
+  form->Ostrel1->SetAngleDegreeValue(-10);  // shows only once the field is re-masked
+  QSignalSpy spin(form->SpinEdit1, &QSpinBox::textChanged);
+  ChooseFromPopup(form->Units1, 0);
+  EXPECT_EQ(form->Ostrel1->Text(), L1("10°00'00.0000\"S"));
+  EXPECT_EQ(form->SpinEdit1->value(), 4);
+  EXPECT_EQ(spin.count(), 0);
+}
+
+TEST_F(MainFormTest, DecimalPlacesRemaskTheThreeFields) {
+  Open();
+  Activate();
+  form->SpinEdit1->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form->SpinEdit1, Qt::Key_Up);
+  EXPECT_EQ(form->SpinEdit1->value(), 5);
+  EXPECT_EQ(AngleTexts(), (std::vector<std::string>{L1("33°39'42.66501\"S"),
+                                                    L1("151°19'08.68812\"E"),
+                                                    L1("153°00'00.00000\"E")}));
+  ClickCalc();  // the angles are read at the shown precision
+  EXPECT_EQ(Outputs(), (std::vector<QString>{"344,149.616", "6,274,068.836"}));
+}
+
+TEST_F(MainFormTest, SpinEditRefusesDecimalPlacesOutsideItsRange) {
+  Open();
+  Activate();
+  form->SpinEdit1->setFocus(Qt::TabFocusReason);
+  form->SpinEdit1->selectAll();
+  QTest::keyClicks(form->SpinEdit1, QStringLiteral("99999999"));
+  EXPECT_FALSE(form->SpinEdit1->text().contains(QStringLiteral("99")));
+  EXPECT_GE(form->SpinValue(), 0);
+  EXPECT_LE(form->SpinValue(), 10);
+  for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3}) {
+    EXPECT_EQ(field->GetAnglePods(), form->SpinValue());
+    EXPECT_LE(field->MaxLength(), 22);  // "000°00'00.0000000000\"E"
+  }
+  QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+  EXPECT_LE(form->SpinEdit1->value(), 10);
+}
+
+// Typed text that is no item: the box reports no item, so the handlers act as
+// for an index outside the list.
+TEST_F(MainFormTest, TypingIntoTheUnitsBoxChangesNothing) {
+  Open();
+  form->Ostrel1->SetAngleDegreeValue(-10);  // a re-mask would show it
+  const std::vector<std::string> texts = AngleTexts();
+  QTest::keyClicks(form->Units1->lineEdit(), QStringLiteral("X"));
+  EXPECT_EQ(TForm1::SelectedIndex(form->Units1), -1);
+  EXPECT_EQ(AngleTexts(), texts);
+  EXPECT_EQ(form->Ostrel1->GetAngleMask(), amLatDMS);
+  EXPECT_EQ(form->SpinEdit1->value(), 4);
+
+  // Deleting back to the item's text makes it the chosen item again.
+  QTest::keyClick(form->Units1->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(TForm1::SelectedIndex(form->Units1), 0);
+}
+
+TEST_F(MainFormTest, TypingIntoTheDatumBoxKeepsTheFieldsClearsTheOutputsAndLocksThePanel) {
+  Open();
+  ChooseByKeyboard(form->DatumSet, 1);
+  Retype(form->Edita, "6378000");
+  ClickCalc();
+  ASSERT_FALSE(form->Edit1->text().isEmpty());
+  const std::vector<QString> parameters = Parameters();
+  ASSERT_EQ(parameters[1], QStringLiteral("6378000"));
+
+  QTest::keyClicks(form->DatumSet->lineEdit(), QStringLiteral("x"));
+  EXPECT_EQ(TForm1::SelectedIndex(form->DatumSet), -1);
+  EXPECT_EQ(Parameters(), parameters);
+  EXPECT_EQ(Outputs(), (std::vector<QString>{"", ""}));
+  EXPECT_FALSE(form->Panel1->isEnabled());
+}
+
+TEST_F(MainFormTest, EnterOrSpaceOnTheFocusedCalcButtonComputes) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    Open();
+    Activate();
+    ASSERT_EQ(QApplication::focusWidget(), form->CalcBtn);
+    QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(Outputs(), (std::vector<QString>{"344,149.616", "6,274,068.836"}));
+  }
+}
+
+TEST_F(MainFormTest, TabOrderSkipsTheParameterPanelWhileItIsDisabled) {
+  Open();
+  Activate();
+  const auto tabThrough = [&](const std::vector<QWidget*>& expected) {
+    for (QWidget* next : expected) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(FocusedControl(), next) << next->objectName().toStdString();
+    }
+  };
+  ASSERT_EQ(QApplication::focusWidget(), form->CalcBtn);
+  tabThrough({form->Units1, form->SpinEdit1, form->DatumSet, form->ExitBtn, form->PrintBtn,
+              form->HelpBtn, form->AboutBtn, form->Ostrel1, form->Ostrel2, form->Ostrel3,
+              form->CalcBtn, form->Units1, form->SpinEdit1, form->DatumSet});
+
+  ChooseByKeyboard(form->DatumSet, 1);  // "Custom"
+  tabThrough({form->EditName, form->Edita, form->Editf, form->Editko, form->EditEFO,
+              form->EditNFO, form->ExitBtn});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(FocusedControl(), form->EditNFO);
+}
+
+// What a screen reader finds: every field in the form's accessibility tree, named
+// by its label, and the angle fields' text as shown.
+TEST_F(MainFormTest, AccessibilityTreeNamesEveryFieldByItsLabel) {
+  Open();
+  const std::pair<QWidget*, const char*> fields[] = {
+      {form->Ostrel1, "Latitude"},       {form->Ostrel2, "Longitude"},
+      {form->Ostrel3, "Central Meridian"}, {form->Edit1, "Easting"},
+      {form->Edit2, "Northing"},         {form->Units1, "Units"},
+      {form->SpinEdit1, "Pods"},         {form->DatumSet, "Geodetic Datum"},
+      {form->EditName, "Name"},          {form->Edita, "a"},
+      {form->Editf, "1/f"},              {form->Editko, "ko"},
+      {form->EditEFO, "E'"},             {form->EditNFO, "N'"},
+  };
+  QAccessibleInterface* root = QAccessible::queryAccessibleInterface(form.get());
+  ASSERT_NE(root, nullptr);
+  const std::function<QAccessibleInterface*(QAccessibleInterface*, QObject*)> find =
+      [&](QAccessibleInterface* node, QObject* object) -> QAccessibleInterface* {
+    if (node->object() == object) return node;
+    for (int i = 0; i < node->childCount(); ++i)
+      if (QAccessibleInterface* child = node->child(i))
+        if (QAccessibleInterface* found = find(child, object)) return found;
+    return nullptr;
+  };
+  for (const auto& [field, caption] : fields) {
+    SCOPED_TRACE(caption);
+    QAccessibleInterface* node = find(root, field);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(QAccessible::Name), QString::fromLatin1(caption));
+    const auto labels = node->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name), QString::fromLatin1(caption));
+    const auto* label = qobject_cast<QLabel*>(labels[0].first->object());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), field);
+  }
+
+  const std::pair<QWidget*, const char*> angles[] = {
+      {form->Ostrel1, "33°39'42.6650\"S"},
+      {form->Ostrel2, "151°19'08.6881\"E"},
+      {form->Ostrel3, "153°00'00.0000\"E"},
+  };
+  for (const auto& [field, shown] : angles) {
+    QAccessibleInterface* node = find(root, field);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(QAccessible::Value), U(shown));
+  }
+  // Unfilled positions are read as the field shows them.
+  form->Ostrel1->setCursorPosition(2);
+  QTest::keyClick(form->Ostrel1, Qt::Key_Backspace);
+  EXPECT_EQ(find(root, form->Ostrel1)->text(QAccessible::Value), U("3_°39'42.6650\"S"));
+}
+
+}  // namespace
+}  // namespace kestrane
