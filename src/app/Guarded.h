@@ -8,10 +8,8 @@
 //
 //   connect(PrintBtn, &QPushButton::clicked, this, Guarded([this] { PrintBtnClick(PrintBtn); }));
 
-#include <exception>
 #include <utility>
 
-#include "platform/Errors.h"
 #include "platform/qt/ExceptionReport.h"
 
 namespace kestrane {
@@ -19,17 +17,7 @@ namespace kestrane {
 template <class Handler>
 auto Guarded(Handler handler) {
   return [handler = std::move(handler)]() mutable noexcept {
-    try {
-      try {
-        handler();
-      } catch (const std::exception& failure) {
-        ReportException(failure);
-      } catch (...) {
-        ReportException(Exception("Unknown failure"));
-      }
-    } catch (...) {
-      // The report itself failed: there is nowhere left to show it.
-    }
+    RunReportingFailures(handler);
   };
 }
 

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 namespace kestrane {
 
@@ -16,5 +17,18 @@ void SetExceptionHandler(std::function<void(const std::exception&)> handler);
 // Hands the failure to the installed handler. Never throws: a handler that throws
 // has its own failure written to stderr.
 void ReportException(const std::exception& failure) noexcept;
+
+// Runs `work` (an event handler's) and hands whatever it lets escape to
+// ReportException, so that nothing unwinds into Qt's code.
+template <class Work>
+void RunReportingFailures(Work&& work) noexcept {
+  try {
+    work();
+  } catch (const std::exception& failure) {
+    ReportException(failure);
+  } catch (...) {
+    ReportException(std::runtime_error("Unknown failure"));
+  }
+}
 
 }  // namespace kestrane

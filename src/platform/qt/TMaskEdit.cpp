@@ -22,18 +22,6 @@ namespace kestrane {
 
 namespace {
 
-// Runs an event handler's work so that no exception gets into Qt's event loop.
-template <class Work>
-void Guard(Work&& work) noexcept {
-  try {
-    work();
-  } catch (const std::exception& failure) {
-    ReportException(failure);
-  } catch (...) {
-    ReportException(Exception("Unknown failure"));
-  }
-}
-
 std::string ToLatin1(const QString& text) {
   const QByteArray bytes = text.toLatin1();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -164,7 +152,7 @@ void TMaskEdit::PushToWidget() {
 // Text written through QLineEdit's own functions: laid into the mask like SetText.
 void TMaskEdit::ForeignTextChanged(const QString& text) {
   if (FSyncing) return;
-  Guard([&] { SetText(ToLatin1(text)); });
+  RunReportingFailures([&] { SetText(ToLatin1(text)); });
 }
 
 template <class Operation>
@@ -222,7 +210,8 @@ QMenu* TMaskEdit::CreateEditMenu() {
     QAction* action = menu->addAction(label);
     action->setObjectName(QString::fromLatin1(name));
     action->setEnabled(enabled);
-    connect(action, &QAction::triggered, this, [this, work] { Guard([&] { (this->*work)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, work] { RunReportingFailures([&] { (this->*work)(); }); });
   };
   add(tr("Cu&t"), "cut", selected && editable, &TMaskEdit::CutToClipboard);
   add(tr("&Copy"), "copy", selected, &TMaskEdit::CopyToClipboard);
@@ -238,7 +227,7 @@ QMenu* TMaskEdit::CreateEditMenu() {
 }
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
-  Guard([&] {
+  RunReportingFailures([&] {
     std::unique_ptr<QMenu> menu(CreateEditMenu());
     menu->exec(event->globalPos());
   });
@@ -287,7 +276,7 @@ bool TMaskEdit::HandleCharacter(int code) {
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
-  Guard([&] {
+  RunReportingFailures([&] {
     emit OnKeyDown(event->key(), event->modifiers());
     if (IsCaretKey(event)) {
       QLineEdit::keyPressEvent(event);
@@ -338,12 +327,12 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMaskEdit::keyReleaseEvent(QKeyEvent* event) {
-  Guard([&] { emit OnKeyUp(event->key(), event->modifiers()); });
+  RunReportingFailures([&] { emit OnKeyUp(event->key(), event->modifiers()); });
   QLineEdit::keyReleaseEvent(event);
 }
 
 void TMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
-  Guard([&] {
+  RunReportingFailures([&] {
     for (const QChar c : event->commitString())
       if (c.unicode() >= 0x20 && c.unicode() != 0x7F) HandleCharacter(c.unicode());
   });
@@ -368,7 +357,7 @@ void TMaskEdit::focusInEvent(QFocusEvent* event) {
   // The first focus of a window that opens arrives as a window change and enters
   // the field; focus coming back after another window or a menu does not.
   if (FRefocusing || FEntered) return;
-  Guard([&] {
+  RunReportingFailures([&] {
     FEntered = true;
     FCore.BeginEdit();
     emit OnEnter();
@@ -379,7 +368,7 @@ void TMaskEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (FRefocusing || IsWindowFocusChange(event->reason()) || !FEntered) return;
   FEntered = false;
-  Guard([&] {
+  RunReportingFailures([&] {
     try {
       PullSelection();
       FCore.ValidateIfModified();  // beeps and puts the caret on the blank
@@ -399,7 +388,8 @@ void TMaskEdit::focusOutEvent(QFocusEvent* event) {
 // ---- mouse and drops --------------------------------------------------------
 
 void TMaskEdit::mousePressEvent(QMouseEvent* event) {
-  Guard([&] { emit OnMouseDown(event->button(), event->modifiers(), event->position().toPoint()); });
+  RunReportingFailures(
+      [&] { emit OnMouseDown(event->button(), event->modifiers(), event->position().toPoint()); });
   if (event->button() == Qt::MiddleButton) {  // the X11 selection paste
     event->accept();
     return;
@@ -409,19 +399,21 @@ void TMaskEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void TMaskEdit::mouseMoveEvent(QMouseEvent* event) {
-  Guard([&] { emit OnMouseMove(event->buttons(), event->modifiers(), event->position().toPoint()); });
+  RunReportingFailures(
+      [&] { emit OnMouseMove(event->buttons(), event->modifiers(), event->position().toPoint()); });
   QLineEdit::mouseMoveEvent(event);
 }
 
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
-  Guard([&] { emit OnMouseUp(event->button(), event->modifiers(), event->position().toPoint()); });
+  RunReportingFailures(
+      [&] { emit OnMouseUp(event->button(), event->modifiers(), event->position().toPoint()); });
   if (event->button() == Qt::MiddleButton) {
     event->accept();
     return;
   }
   QLineEdit::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    Guard([&] { emit OnClick(); });
+    RunReportingFailures([&] { emit OnClick(); });
 }
 
 void TMaskEdit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -430,7 +422,7 @@ void TMaskEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   QLineEdit::mouseDoubleClickEvent(event);
-  Guard([&] { emit OnDblClick(); });
+  RunReportingFailures([&] { emit OnDblClick(); });
 }
 
 void TMaskEdit::dragEnterEvent(QDragEnterEvent* event) {
@@ -460,7 +452,7 @@ void TMaskEdit::dropEvent(QDropEvent* event) {
   }
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  Guard([&] { emit OnDragDrop(event); });
+  RunReportingFailures([&] { emit OnDragDrop(event); });
 }
 
 }  // namespace kestrane
