@@ -5,32 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/PowersOfTen.h"
+
 namespace kestrane {
 
 namespace {
 
 using u128 = unsigned __int128;
-
-constexpr std::uint64_t kPow10[20] = {1ULL,
-                                      10ULL,
-                                      100ULL,
-                                      1000ULL,
-                                      10000ULL,
-                                      100000ULL,
-                                      1000000ULL,
-                                      10000000ULL,
-                                      100000000ULL,
-                                      1000000000ULL,
-                                      10000000000ULL,
-                                      100000000000ULL,
-                                      1000000000000ULL,
-                                      10000000000000ULL,
-                                      100000000000000ULL,
-                                      1000000000000000ULL,
-                                      10000000000000000ULL,
-                                      100000000000000000ULL,
-                                      1000000000000000000ULL,
-                                      10000000000000000000ULL};
 
 // 10^0 to 10^27, each exact in extended precision (5^27 < 2^64).
 constexpr long double kPow10L[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
@@ -65,8 +46,8 @@ char* WriteDigitsBackward(char* end, std::uint64_t v) {
 char* WriteDigitsBackward(char* end, u128 v) {
   // Nineteen digits at a time while the rest does not fit 64 bits.
   while (v > UINT64_MAX) {
-    const u128 high = v / kPow10[19];
-    std::uint64_t low = static_cast<std::uint64_t>(v - high * kPow10[19]);
+    const u128 high = v / kPowersOfTen[19];
+    std::uint64_t low = static_cast<std::uint64_t>(v - high * kPowersOfTen[19]);
     for (int i = 0; i < 19; ++i) {
       *--end = static_cast<char>('0' + low % 10);
       low /= 10;
@@ -107,7 +88,7 @@ void AppendFixed(TTextBuffer& out, long double x, int decimals) {
   const int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
 
   // x × 10^decimals = scaled × 2^exponent, scaled exact in 128 bits.
-  const u128 scaled = static_cast<u128>(mantissa) * kPow10[decimals];
+  const u128 scaled = static_cast<u128>(mantissa) * kPowersOfTen[decimals];
   u128 units;  // x × 10^decimals rounded to a whole number, ties to even
   if (exponent >= 0) {
     if (exponent >= 128 || (exponent > 0 && (scaled >> (128 - exponent)) != 0)) {

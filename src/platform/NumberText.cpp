@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include "platform/Errors.h"
+#include "platform/PowersOfTen.h"
 
 namespace kestrane {
 namespace {
@@ -31,27 +32,6 @@ std::string NonFiniteText(long double x) {
   return std::signbit(x) ? "-INF" : "INF";
 }
 
-constexpr std::uint64_t kPow10[] = {1ULL,
-                                    10ULL,
-                                    100ULL,
-                                    1000ULL,
-                                    10000ULL,
-                                    100000ULL,
-                                    1000000ULL,
-                                    10000000ULL,
-                                    100000000ULL,
-                                    1000000000ULL,
-                                    10000000000ULL,
-                                    100000000000ULL,
-                                    1000000000000ULL,
-                                    10000000000000ULL,
-                                    100000000000000ULL,
-                                    1000000000000000ULL,
-                                    10000000000000000ULL,
-                                    100000000000000000ULL,
-                                    1000000000000000000ULL,
-                                    10000000000000000000ULL};
-
 // The expansion by exact integer arithmetic, for 0.01 <= ax < 10^18, where
 // ax = M / 2^s with a 64-bit M and 1 <= s <= 70, and ax x 10^p (p = 18 - e, at
 // most 19) fits in 128 bits. False outside that range.
@@ -67,7 +47,7 @@ bool FastExpansion18(long double ax, TDecimalExpansion& out) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int p = kExpansionDigits - e;
     if (p < 0 || p > 19) return false;
-    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPow10[p];
+    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPowersOfTen[p];
     std::uint64_t q = static_cast<std::uint64_t>(n >> s);
     if (q >= k18) {
       ++e;
@@ -138,20 +118,21 @@ TDecimalDigits RoundDecimalDigits(long double x, int decimals, int maxSignifican
   return r;
 }
 
-std::string FixedPointText(long double x, int decimals) {
-  if (!std::isfinite(x)) throw EConvertError::NotANumber(NonFiniteText(x));
-  decimals = std::clamp(decimals, 0, kMaxFixedPointDecimals);
-  const TDecimalDigits r = RoundDecimalDigits(x, decimals, kFixedPointSignificantDigits);
+std::string FormatDecimalDigits(const TDecimalDigits& r, int decimals, int maxWholeDigits,
+                                char decimalSeparator, char thousandSeparator) {
   const std::string& d = r.Digits;
   const int e = r.Exponent;
   const auto digitAt = [&](int i) { return i >= 0 && i < int(d.size()) ? d[i] : '0'; };
 
   std::string text;
   if (!d.empty() && r.Negative) text += '-';
-  if (e > kFixedPointSignificantDigits) {
-    // No fixed-point form: the 14 significant digits in scientific form.
+  if (e > maxWholeDigits) {
+    // No fixed-point form: the significant digits in scientific form.
     text += d[0];
-    if (d.size() > 1) text.append(".").append(d, 1);
+    if (d.size() > 1) {
+      text += decimalSeparator;
+      text.append(d, 1);
+    }
     char exp[16];
     const auto end = std::to_chars(exp, exp + sizeof exp, e - 1).ptr;
     text.append("E").append(exp, end);
@@ -160,13 +141,23 @@ std::string FixedPointText(long double x, int decimals) {
   if (e <= 0) {
     text += '0';
   } else {
-    for (int i = 0; i < e; ++i) text += digitAt(i);
+    for (int i = 0; i < e; ++i) {
+      if (thousandSeparator != 0 && i > 0 && (e - i) % 3 == 0) text += thousandSeparator;
+      text += digitAt(i);
+    }
   }
   if (decimals > 0) {
-    text += '.';
+    text += decimalSeparator;
     for (int j = 0; j < decimals; ++j) text += digitAt(e + j);
   }
   return text;
+}
+
+std::string FixedPointText(long double x, int decimals) {
+  if (!std::isfinite(x)) throw EConvertError::NotANumber(NonFiniteText(x));
+  decimals = std::clamp(decimals, 0, kMaxFixedPointDecimals);
+  return FormatDecimalDigits(RoundDecimalDigits(x, decimals, kFixedPointSignificantDigits),
+                             decimals, kFixedPointSignificantDigits, '.', 0);
 }
 
 std::string WholeNumberText(long double wholeNumber) {

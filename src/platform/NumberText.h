@@ -66,6 +66,14 @@ struct TDecimalDigits {
 // x must be finite.
 TDecimalDigits RoundDecimalDigits(long double x, int decimals, int maxSignificant);
 
+// Writes rounded digits: a "-" when negative and not zero, the whole part ("0"
+// when there is none; grouped by threes with `thousandSeparator` unless it is 0),
+// then `decimalSeparator` and exactly `decimals` decimals (none when 0). With more
+// than `maxWholeDigits` whole digits, the scientific form instead: the digits
+// with `decimalSeparator` after the first, "E" and the exponent ("1.25E14").
+std::string FormatDecimalDigits(const TDecimalDigits& rounded, int decimals, int maxWholeDigits,
+                                char decimalSeparator, char thousandSeparator);
+
 // ReadNumber with another character as the decimal point (the locale-aware
 // reading uses it with the locale's separator).
 long double ReadNumberWithSeparator(std::string_view text, char decimalSeparator);
