@@ -195,6 +195,10 @@ void TForm1::CreateControls() {
       {Label12, EditEFO}, {Label13, EditNFO},
   };
   for (const auto& [label, field] : buddies) label->setBuddy(field);
+  // A combo box reports its text as its name on X11; the focus is in its line
+  // edit, which a screen reader would otherwise announce without a name.
+  for (const auto& [label, box] : {std::pair{Label6, Units1}, std::pair{Label8, DatumSet}})
+    box->lineEdit()->setAccessibleName(label->text());
 
   const std::array<QWidget*, 17> tabOrder = {
       CalcBtn, Units1,  SpinEdit1, DatumSet, EditName, Edita,   Editf,   Editko, EditEFO,

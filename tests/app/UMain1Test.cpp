@@ -15,14 +15,19 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/FakePlatformServices.h"
+#include "app/LocaleSettings.h"
 #include "app/UMain1.h"
 #include "ostrel/qt/TOstrel.h"
 #include "platform/Latin1.h"
 #include "platform/LocaleNumber.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kestrane {
 namespace {
@@ -265,6 +270,33 @@ TEST_F(MainFormTest, CalcFailureShowsOneMessageAndKeepsTheOutputs) {
   }
 }
 
+// Cases where the conversion gives the false origin exactly, which shows that
+// each parameter and each re-read angle reaches it in its place.
+TEST_F(MainFormTest, CalcGivesTheFalseOriginExactly) {
+  struct Case {
+    const char* what;
+    void (*set)(TForm1&);
+  };
+  const Case cases[] = {
+      {"central scale factor 0", [](TForm1& f) { Retype(f.Editko, "0"); }},
+      {"equator on the central meridian",
+       [](TForm1& f) {
+         f.Ostrel1->SetText(L1("00°00'00.0000\"N"));
+         f.Ostrel2->SetText(f.Ostrel3->Text());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    ChooseByKeyboard(form->DatumSet, 1);  // "Custom"
+    Retype(form->EditEFO, "400000");
+    c.set(*form);
+    ClickCalc();
+    EXPECT_EQ(Outputs(), (std::vector<QString>{"400,000.000", "10,000,000.000"}));
+    EXPECT_TRUE(services.calls.empty());
+  }
+}
+
 TEST_F(MainFormTest, UnitsSetTheMasksAndTheirDefaultDecimalPlaces) {
   struct Row {
     int index;
@@ -412,6 +444,25 @@ TEST_F(MainFormTest, TabOrderSkipsTheParameterPanelWhileItIsDisabled) {
   EXPECT_EQ(FocusedControl(), form->EditNFO);
 }
 
+TEST(LocaleSettingsTest, SeparatorsComeFromTheLocaleAsLatin1Characters) {
+  struct Row {
+    QLocale locale;
+    char decimal, thousands;
+  };
+  const Row rows[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), '.', ','},
+      {QLocale(QLocale::German, QLocale::Germany), ',', '.'},
+      {QLocale(QLocale::French, QLocale::France), ',', '\xA0'},  // a narrow no-break space
+      {QLocale(QLocale::C), '.', ','},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.locale.name().toStdString());
+    const TFormatSettings settings = FormatSettingsFromLocale(row.locale);
+    EXPECT_EQ(settings.DecimalSeparator, row.decimal);
+    EXPECT_EQ(settings.ThousandSeparator, row.thousands);
+  }
+}
+
 // What a screen reader finds: every field in the form's accessibility tree, named
 // by its label, and the angle fields' text as shown.
 TEST_F(MainFormTest, AccessibilityTreeNamesEveryFieldByItsLabel) {
@@ -439,7 +490,17 @@ TEST_F(MainFormTest, AccessibilityTreeNamesEveryFieldByItsLabel) {
     SCOPED_TRACE(caption);
     QAccessibleInterface* node = find(root, field);
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->text(QAccessible::Name), QString::fromLatin1(caption));
+    const auto* box = qobject_cast<QComboBox*>(field);
+    if (box) {
+      // On X11 a combo box's own name is its text and screen readers take its
+      // label from the relation below; the text part, which has the focus, must
+      // carry the caption itself.
+      QAccessibleInterface* text = find(node, box->lineEdit());
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->text(QAccessible::Name), QString::fromLatin1(caption));
+    } else {
+      EXPECT_EQ(node->text(QAccessible::Name), QString::fromLatin1(caption));
+    }
     const auto labels = node->relations(QAccessible::Label);
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0].first->text(QAccessible::Name), QString::fromLatin1(caption));

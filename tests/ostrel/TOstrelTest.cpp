@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "ostrel/qt/TOstrel.h"
+#include "platform/Errors.h"
 #include "platform/Latin1.h"
+#include "platform/qt/ExceptionReport.h"
 
 namespace kestrane {
 namespace {
@@ -262,6 +264,47 @@ TEST_F(TOstrelTest, EscapeRestoresTheTextAndTheValueFollows) {
     EXPECT_EQ(field->Text(), L1("53°39'42.6650\"S"));
     EXPECT_NEAR(static_cast<double>(field->GetAngleDegreeValue()),
                 static_cast<double>(-Dms(53, 39, 42.665L)), 1e-12);
+  }
+}
+
+// Enter validates the field. A failed validation leaves KeyPress before the
+// re-read; a passed one re-reads the text like any other key.
+TEST_F(TOstrelTest, EnterRereadsOnlyWhenTheFieldValidates) {
+  struct Case {
+    const char* what;
+    int backspaceCaret;  // where a digit is cleared first; -1: none
+    bool fails;
+  };
+  const Case cases[] = {
+      {"a required digit unfilled", 2, true},
+      {"every position filled", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> reported;
+    SetExceptionHandler([&](const std::exception& failure) { reported.push_back(failure.what()); });
+    const auto field = LoadedLatitude();
+    if (c.backspaceCaret >= 0) {
+      field->setCursorPosition(c.backspaceCaret);
+      QTest::keyClick(field.get(), Qt::Key_Backspace);
+    } else {
+      TypeAt(*field, 0, "3");  // changed, but complete
+    }
+    field->SetAngleDegreeValue(12.5);
+    const std::string text = field->Text();
+
+    QTest::keyClick(field.get(), Qt::Key_Return);
+    SetExceptionHandler(nullptr);
+    EXPECT_EQ(field->Text(), text);
+    if (c.fails) {
+      ASSERT_EQ(reported.size(), 1u);
+      EXPECT_EQ(reported[0], EDBEditError().what());
+      EXPECT_EQ(field->GetAngleDegreeValue(), 12.5L);
+    } else {
+      EXPECT_TRUE(reported.empty());
+      EXPECT_NEAR(static_cast<double>(field->GetAngleDegreeValue()),
+                  static_cast<double>(kShownLatitude), 1e-12);
+    }
   }
 }
 
