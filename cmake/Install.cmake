@@ -38,9 +38,12 @@ set(CPACK_PACKAGE_VENDOR "The Kestrane project")
 set(CPACK_PACKAGE_CONTACT "The Kestrane project <kestrane@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Latitude and longitude to transverse Mercator grid coordinates")
+# Debian's description lines stay under 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kestrane converts geographic coordinates on a reference ellipsoid into transverse Mercator easting and northing with Redfearn's series, for six datum presets or custom ellipsoid and projection parameters.")
+    "Kestrane converts geographic coordinates on a reference ellipsoid into\ntransverse Mercator easting and northing with Redfearn's series, for six\ndatum presets or custom ellipsoid and projection parameters.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The programs go into the package without their symbol tables, as Debian's do.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # dpkg-shlibdeps (dpkg-dev) adds the versions of the libraries the program links;
 # the Qt ones are named here as well, and Help needs xdg-open.

@@ -118,6 +118,12 @@ QPixmap DrawGlyph(TGlyph glyph) {
 }
 
 QIcon ButtonGlyph(TGlyph glyph) {
+  // "hicolor" is only the base theme every desktop has (Qt's default when the
+  // desktop names none); it holds application icons, not these. Searching it
+  // costs a scan of its folders and of /usr/share/pixmaps at start-up and
+  // finds nothing, so our drawings are used at once.
+  const QString theme = QIcon::themeName();
+  if (theme.isEmpty() || theme == QLatin1String("hicolor")) return QIcon(DrawGlyph(glyph));
   return QIcon::fromTheme(GlyphThemeName(glyph), QIcon(DrawGlyph(glyph)));
 }
 

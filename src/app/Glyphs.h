@@ -1,6 +1,7 @@
 #pragma once
 // The pictures on the window's buttons and the program's icon. A glyph comes from
-// the desktop's icon theme when it has one, otherwise from our own small drawing.
+// the desktop's icon theme when the desktop names one that has it, otherwise from
+// our own small drawing.
 
 #include <QIcon>
 #include <QPixmap>
@@ -24,7 +25,8 @@ QString GlyphThemeName(TGlyph glyph);
 // ground (the bottom-left pixel is always transparent).
 QPixmap DrawGlyph(TGlyph glyph);
 
-// The theme's icon, or our drawing where the theme has none.
+// The theme's icon, or our drawing where the theme has none or the desktop names
+// no theme (only the base theme "hicolor", which is not searched).
 QIcon ButtonGlyph(TGlyph glyph);
 
 // The program's icon (a grid with a meridian and a point), drawn in the sizes a

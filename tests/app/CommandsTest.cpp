@@ -135,7 +135,9 @@ protected:
     form_.reset();
     form_ = std::make_unique<TForm1>(services_, kEnglishFormatSettings);
     form_->show();
+    FormMade();
   }
+  virtual void FormMade() {}
 
   bool DatumFileExists() const { return QFileInfo::exists(scratch_.DatumFile()); }
   QStringList Outputs() const { return {form_->Edit1->text(), form_->Edit2->text()}; }
@@ -158,9 +160,9 @@ class Commands : public FormFixture<RecordingServices> {
 protected:
   void SetUp() override {
     FormFixture::SetUp();
-    services_.form = form_.get();
     services_.calls.clear();
   }
+  void FormMade() override { services_.form = form_.get(); }
 };
 
 const QStringList kEarlierResult = {"111,111.111", "2,222,222.222"};
@@ -209,7 +211,6 @@ TEST_F(Commands, PrintGoesAheadAfterAFailedCalculation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewForm();
-    services_.form = form_.get();
     ChooseCustom();
     (form_.get()->*c.field)->setText(c.text);
     SetOutputs(kEarlierResult[0], kEarlierResult[1]);
