@@ -77,17 +77,21 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 measure Kestrane "$program" >/dev/null          # warm-up: font and shader caches
 measure "Empty window" "$empty" "Empty window" >/dev/null
-: >"$scratch/program" >"$scratch/empty"
-for _ in $(seq 1 "$runs"); do  # interleaved, so that drift affects both alike
+: >"$scratch/program" >"$scratch/empty" >"$scratch/label"
+for _ in $(seq 1 "$runs"); do  # interleaved, so that drift affects all alike
   measure Kestrane "$program" >>"$scratch/program"
   measure "Empty window" "$empty" "Empty window" >>"$scratch/empty"
+  measure "Label window" "$empty" "Label window" --label >>"$scratch/label"
 done
 
 p_time=$(cut -d' ' -f1 "$scratch/program" | median)
 e_time=$(cut -d' ' -f1 "$scratch/empty" | median)
+l_time=$(cut -d' ' -f1 "$scratch/label" | median)
 p_rss=$(cut -d' ' -f2 "$scratch/program" | median)
 e_rss=$(cut -d' ' -f2 "$scratch/empty" | median)
-awk -v pt="$p_time" -v et="$e_time" -v pr="$p_rss" -v er="$e_rss" -v n="$runs" 'BEGIN {
+l_rss=$(cut -d' ' -f2 "$scratch/label" | median)
+awk -v pt="$p_time" -v et="$e_time" -v lt="$l_time" -v pr="$p_rss" -v er="$e_rss" -v lr="$l_rss" -v n="$runs" 'BEGIN {
   printf "start-up to window shown (median of %d): kestrane %.1f ms, empty window %.1f ms, ratio %.2f (goal <= 1.3)\n", n, pt / 1000, et / 1000, pt / et
   printf "resident memory when shown (median):    kestrane %.1f MiB, empty window %.1f MiB, ratio %.2f (goal <= 1.3)\n", pr / 1024, er / 1024, pr / er
+  printf "against a window with one label (the font system loaded): start-up %.1f ms, ratio %.2f; memory %.1f MiB, ratio %.2f\n", lt / 1000, pt / lt, lr / 1024, pr / lr
 }'
