@@ -12,6 +12,7 @@
 
 #include "app/AboutText.h"
 #include "platform/Errors.h"
+#include "platform/qt/QtLatin1.h"
 
 namespace kestrane {
 
@@ -52,7 +53,7 @@ std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon icon, const QString& capt
 }
 
 // The program's own messages are 8-bit Latin-1 texts (the degree sign is 0xB0).
-QString MessageOf(const std::exception& failure) { return QString::fromLatin1(failure.what()); }
+QString MessageOf(const std::exception& failure) { return FromLatin1(failure.what()); }
 
 }  // namespace
 
@@ -116,7 +117,7 @@ void QtPlatformServices::PrintForm(QWidget* form) {
 
   QPainter painter;
   if (!painter.begin(&printer))
-    throw EPrinter("Printing on " + target.printerName().toLatin1().toStdString() + " could not start");
+    throw EPrinter("Printing on " + ToLatin1(target.printerName()) + " could not start");
   // The window as its controls paint themselves, at the printer's resolution:
   // one window pixel becomes (printer dpi / screen dpi) printer pixels, and the
   // image stands at the top-left corner of the page's printable area.
@@ -126,7 +127,7 @@ void QtPlatformServices::PrintForm(QWidget* form) {
   form->render(&painter, QPoint(), QRegion(form->rect()),
                QWidget::DrawWindowBackground | QWidget::DrawChildren);
   if (!painter.end() || printer.printerState() == QPrinter::Error)
-    throw EPrinter("Printing on " + target.printerName().toLatin1().toStdString() + " failed");
+    throw EPrinter("Printing on " + ToLatin1(target.printerName()) + " failed");
 }
 
 bool QtPlatformServices::StartProgram(const QString& program, const QStringList& arguments) {

@@ -22,6 +22,7 @@
 #include "ostrel/qt/TOstrel.h"
 #include "platform/FloatEnvironment.h"
 #include "platform/Latin1.h"
+#include "platform/qt/QtLatin1.h"
 
 namespace kestrane {
 
@@ -133,7 +134,7 @@ void TForm1::CreateControls() {
   SpinEdit1->setValue(4);
 
   QStringList datumNames;
-  for (const TDatumPreset& preset : DatumPresets()) datumNames << QString::fromLatin1(preset.Item.data(), static_cast<qsizetype>(preset.Item.size()));
+  for (const TDatumPreset& preset : DatumPresets()) datumNames << FromLatin1(preset.Item);
   DatumSet = MakeDropDown(this, "DatumSet", 192, 80, 145, 21, datumNames, "DatumSet");
 
   ExitBtn = MakeButton(this, "ExitBtn", 270, 304, 75, 25, "Exit...", TGlyph::Door);
@@ -242,7 +243,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 QString TForm1::LocalNumber(std::string_view text) const {
-  QString local = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  QString local = FromLatin1(text);
   local.replace(QLatin1Char('.'), QChar(static_cast<uchar>(numbers_.DecimalSeparator)));
   return local;
 }
@@ -270,7 +271,7 @@ void TForm1::DatumSetChange(QObject*) {
   const int index = SelectedIndex(DatumSet);
   if (index >= 0 && index < static_cast<int>(presets.size())) {
     const TDatumPreset& preset = presets[static_cast<std::size_t>(index)];
-    EditName->setText(QString::fromLatin1(preset.Name.data(), static_cast<qsizetype>(preset.Name.size())));
+    EditName->setText(FromLatin1(preset.Name));
     Edita->setText(LocalNumber(preset.A));
     Editf->setText(LocalNumber(preset.InverseFlattening));
     Editko->setText(LocalNumber(preset.K0));
@@ -310,7 +311,7 @@ void TForm1::SpinEdit1Change(QObject*) {
 void TForm1::CalcBtnClick(QObject*) {
   try {
     const auto number = [this](const QLineEdit* edit) {
-      return StrToFloat(edit->text().toLatin1().toStdString(), numbers_);
+      return StrToFloat(ToLatin1(edit->text()), numbers_);
     };
     const long double a = number(Edita);
     const long double f = CheckedDivide(1, number(Editf));
@@ -326,8 +327,8 @@ void TForm1::CalcBtnClick(QObject*) {
                          Ostrel3->GetAngleDegreeValue(), a, f, k0, falseEasting, falseNorthing);
     const std::string easting = FloatToStrF(grid.Easting, ffNumber, 14, 3, numbers_);
     const std::string northing = FloatToStrF(grid.Northing, ffNumber, 14, 3, numbers_);
-    Edit1->setText(QString::fromLatin1(easting));
-    Edit2->setText(QString::fromLatin1(northing));
+    Edit1->setText(FromLatin1(easting));
+    Edit2->setText(FromLatin1(northing));
   } catch (const std::exception&) {
     services_.ShowMessage(this, QStringLiteral("Error reading datum parameters!"));
   }

@@ -17,25 +17,11 @@
 
 #include "platform/Errors.h"
 #include "platform/qt/ExceptionReport.h"
+#include "platform/qt/QtLatin1.h"
 
 namespace kestrane {
 
 namespace {
-
-std::string ToLatin1(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-QString FromLatin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-bool IsLatin1(const QString& text) {
-  for (const QChar c : text)
-    if (c.unicode() > 0xFF) return false;
-  return true;
-}
 
 // Keys that only move the caret or change the selection: left to the line edit.
 bool IsCaretKey(const QKeyEvent* event) {
