@@ -2,7 +2,6 @@
 
 #include "app/Glyphs.h"
 #include "app/PlatformServices.h"
-#include "platform/Errors.h"
 #include "platform/qt/ExceptionReport.h"
 
 namespace kestrane {
@@ -26,27 +25,10 @@ void KestraneApplication::ShowException(const std::exception& failure) noexcept 
   }
 }
 
-namespace {
-
-// Reports a failure without letting anything escape, even from the report itself.
-void Report(const std::exception& failure) noexcept {
-  try {
-    ReportException(failure);
-  } catch (...) {
-  }
-}
-
-}  // namespace
-
 bool KestraneApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& failure) {
-    Report(failure);
-  } catch (...) {
-    Report(Exception("Unknown failure"));
-  }
-  return false;
+  bool handled = false;
+  RunReportingFailures([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
 }
 
 }  // namespace kestrane

@@ -237,7 +237,7 @@ void TForm1::showEvent(QShowEvent* event) {
       move(frame.topLeft());
     }
     CalcBtn->setFocus();
-    Guarded([this] { FormActivate(this); })();
+    RunReportingFailures([this] { FormActivate(this); });
   }
   QWidget::showEvent(event);
 }
