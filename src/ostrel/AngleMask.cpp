@@ -45,15 +45,13 @@ bool IsSignFormat(TAngleMask m) { return m == amSignDMS || m == amSignDM || m ==
 bool IsLatFormat(TAngleMask m) { return m == amLatDMS || m == amLatDM; }
 bool IsLongFormat(TAngleMask m) { return m == amLongDMS || m == amLongDM; }
 
-namespace {
-int MaskDecimals(int pods) { return std::clamp(pods, 0, kMaxFixedPointDecimals); }
-}  // namespace
+int EffectiveAnglePods(int pods) { return std::clamp(pods, 0, kMaxFixedPointDecimals); }
 
 std::string AngleEditMask(TAngleMask mask, int pods) {
   if (!Known(mask) || mask == amNone) return {};
   const TMaskLayout& layout = kLayouts[mask];
   std::string result;
-  const auto decimals = static_cast<std::size_t>(MaskDecimals(pods));
+  const auto decimals = static_cast<std::size_t>(EffectiveAnglePods(pods));
   result.reserve(layout.Prefix.size() + (decimals ? decimals + 1 : 0) + layout.Tail.size());
   result.append(layout.Prefix);
   if (decimals > 0) result.append(".").append(decimals, '0');
@@ -63,7 +61,7 @@ std::string AngleEditMask(TAngleMask mask, int pods) {
 
 int AngleMaskTextLength(TAngleMask mask, int pods) {
   if (!Known(mask) || mask == amNone) return 0;
-  const int decimals = MaskDecimals(pods);
+  const int decimals = EffectiveAnglePods(pods);
   return kLayouts[mask].Length + (decimals > 0 ? decimals + 1 : 0);
 }
 

@@ -33,6 +33,10 @@ bool IsSignFormat(TAngleMask mask);  // amSignDMS, amSignDM, amSignDEG
 bool IsLatFormat(TAngleMask mask);   // amLatDMS, amLatDM
 bool IsLongFormat(TAngleMask mask);  // amLongDMS, amLongDM
 
+// The decimal places that the masks and the angle texts use for a given pods:
+// pods clamped into [0, 18], the most an angle text has.
+int EffectiveAnglePods(int pods);
+
 // The Latin-1 edit mask of a format: its prefix, then "." and `pods` times "0"
 // when pods is above 0 (0 or below gives no decimal part), then its tail; "" for
 // amNone and for a value outside the enumeration. Above 18 the decimal part stays

@@ -35,8 +35,6 @@ bool IsKnown(TAngleMask mask) { return mask > amNone && mask < kAngleMaskCount; 
 
 }  // namespace
 
-int EffectiveAnglePods(int pods) { return std::clamp(pods, 0, kMaxFixedPointDecimals); }
-
 TDMSTexts DegreesToDMS(long double x, int pods) {
   pods = EffectiveAnglePods(pods);
   const long double s = RoundedReducedSeconds(x, pods);

@@ -19,10 +19,6 @@
 
 namespace kestrane {
 
-// The decimal places that the text functions use for a given pods: pods clamped
-// into [0, 18].
-int EffectiveAnglePods(int pods);
-
 struct TDMSTexts {
   std::string Degrees, Minutes, Seconds;
 };
