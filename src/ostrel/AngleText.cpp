@@ -87,11 +87,8 @@ long double DMSToDegrees(long double d, long double m, long double s, int pods) 
 }
 
 long double DMToDegrees(long double d, long double m, int pods) {
-  pods = EffectiveAnglePods(pods);
-  const long double t = std::fabs(d) * 60 * 60 + std::fabs(m) * 60;
-  long double r = ReadNumber(FixedPointText(t, pods));
-  if (std::signbit(d)) r = -r;
-  return r / 60 / 60;
+  // Adding no seconds leaves the total exactly as it was.
+  return DMSToDegrees(d, m, 0, pods);
 }
 
 std::string DegText(long double x, int pods) {
