@@ -79,6 +79,19 @@ QComboBox* MakeDropDown(QWidget* parent, const char* name, int left, int top, in
   return box;
 }
 
+// The angle units of Units1, in the order of its items: each sets the layouts of
+// the latitude field and of the two longitude fields, then its default decimals.
+struct TAngleUnit {
+  const char* Item;
+  TAngleMask Latitude, Longitude;
+  int Pods;
+};
+constexpr TAngleUnit kAngleUnits[] = {
+    {"DMS", amLatDMS, amLongDMS, 4},
+    {"DM", amLatDM, amLongDM, 8},
+    {"DEG", amSignDEG, amSignDEG, 9},
+};
+
 }  // namespace
 
 TForm1::TForm1(IPlatformServices& services, const TFormatSettings& numbers, QWidget* parent)
@@ -126,7 +139,9 @@ void TForm1::CreateControls() {
   }
 
   PrintBtn = MakeButton(this, "PrintBtn", 16, 304, 75, 25, "Print...", TGlyph::Printer);
-  Units1 = MakeDropDown(this, "Units1", 192, 32, 73, 21, {"DMS", "DM", "DEG"}, "Units1");
+  QStringList unitNames;
+  for (const TAngleUnit& unit : kAngleUnits) unitNames << QString::fromLatin1(unit.Item);
+  Units1 = MakeDropDown(this, "Units1", 192, 32, 73, 21, unitNames, "Units1");
 
   SpinEdit1 = Place(new QSpinBox(this), "SpinEdit1", 280, 32, 57, 22);
   SpinEdit1->setRange(0, 10);
@@ -284,22 +299,13 @@ void TForm1::DatumSetChange(QObject*) {
 }
 
 void TForm1::Units1Change(QObject*) {
-  struct Unit {
-    TAngleMask latitude, longitude;
-    int pods;
-  };
-  static constexpr Unit kUnits[] = {
-      {amLatDMS, amLongDMS, 4},  // "DMS"
-      {amLatDM, amLongDM, 8},    // "DM"
-      {amSignDEG, amSignDEG, 9}, // "DEG"
-  };
   const int index = SelectedIndex(Units1);
-  if (index < 0 || index > 2) return;
-  const Unit& unit = kUnits[index];
-  Ostrel1->SetAngleMask(unit.latitude);
-  Ostrel2->SetAngleMask(unit.longitude);
-  Ostrel3->SetAngleMask(unit.longitude);
-  SpinEdit1->setValue(unit.pods);  // runs SpinEdit1Change when the shown value changes
+  if (index < 0 || index >= static_cast<int>(std::size(kAngleUnits))) return;
+  const TAngleUnit& unit = kAngleUnits[index];
+  Ostrel1->SetAngleMask(unit.Latitude);
+  Ostrel2->SetAngleMask(unit.Longitude);
+  Ostrel3->SetAngleMask(unit.Longitude);
+  SpinEdit1->setValue(unit.Pods);  // runs SpinEdit1Change when the shown value changes
 }
 
 void TForm1::SpinEdit1Change(QObject*) {
