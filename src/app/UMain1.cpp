@@ -92,6 +92,11 @@ constexpr TAngleUnit kAngleUnits[] = {
     {"DEG", amSignDEG, amSignDEG, 9},
 };
 
+// The index of a preset in the datum list; the item must be one of the presets.
+int DatumIndex(std::string_view item) {
+  return static_cast<int>(FindDatumPreset(item) - DatumPresets().data());
+}
+
 }  // namespace
 
 TForm1::TForm1(IPlatformServices& services, const TFormatSettings& numbers, QWidget* parent)
@@ -275,7 +280,7 @@ int TForm1::SpinValue() const {
 }
 
 void TForm1::FormActivate(QObject* Sender) {
-  DatumSet->setCurrentIndex(4);  // "WGS84 South"
+  DatumSet->setCurrentIndex(DatumIndex(kDefaultDatumItem));
   Units1->setCurrentIndex(0);    // "DMS"
   SpinEdit1->setValue(Ostrel1->GetAnglePods());
   DatumSetChange(Sender);
@@ -295,7 +300,7 @@ void TForm1::DatumSetChange(QObject*) {
   }
   Edit1->clear();
   Edit2->clear();
-  Panel1->setEnabled(SelectedIndex(DatumSet) == 1);  // only "Custom" is editable
+  Panel1->setEnabled(index == DatumIndex("Custom"));  // only "Custom" is editable
 }
 
 void TForm1::Units1Change(QObject*) {
