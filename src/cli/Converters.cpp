@@ -53,6 +53,29 @@ void Quote(std::string& detail, std::string_view text) {
   detail += '"';
 }
 
+// Reads a latitude or a longitude into `value`. False, with `failure` filled,
+// when the field does not read as an angle or carries the hemisphere letter
+// `other1` or `other2` of the other coordinate.
+bool ReadCoordinate(std::string_view field, std::string_view unreadable, char other1,
+                    char other2, std::string_view otherWhy, long double& value,
+                    TLineFailure& failure) {
+  try {
+    const TAngleReading reading = ReadAngleText(field);
+    if (reading.Hemisphere == other1 || reading.Hemisphere == other2) {
+      failure.Summary = unreadable;
+      Quote(failure.Detail, field);
+      failure.Detail += otherWhy;
+      return false;
+    }
+    value = reading.Value;
+    return true;
+  } catch (const EConvertError& e) {
+    failure.Summary = unreadable;
+    failure.Detail = e.what();
+    return false;
+  }
+}
+
 }  // namespace
 
 bool TGridLineConverter::Convert(std::string_view line, TTextBuffer& out,
@@ -72,34 +95,11 @@ bool TGridLineConverter::Convert(std::string_view line, TTextBuffer& out,
   }
 
   long double latitude, longitude;
-  try {
-    const TAngleReading reading = ReadAngleText(fields[0]);
-    if (reading.Hemisphere == 'E' || reading.Hemisphere == 'W') {
-      failure.Summary = "unreadable latitude";
-      Quote(failure.Detail, fields[0]);
-      failure.Detail += ": E and W are for longitudes";
-      return false;
-    }
-    latitude = reading.Value;
-  } catch (const EConvertError& e) {
-    failure.Summary = "unreadable latitude";
-    failure.Detail = e.what();
+  if (!ReadCoordinate(fields[0], "unreadable latitude", 'E', 'W',
+                      ": E and W are for longitudes", latitude, failure) ||
+      !ReadCoordinate(fields[1], "unreadable longitude", 'N', 'S',
+                      ": N and S are for latitudes", longitude, failure))
     return false;
-  }
-  try {
-    const TAngleReading reading = ReadAngleText(fields[1]);
-    if (reading.Hemisphere == 'N' || reading.Hemisphere == 'S') {
-      failure.Summary = "unreadable longitude";
-      Quote(failure.Detail, fields[1]);
-      failure.Detail += ": N and S are for latitudes";
-      return false;
-    }
-    longitude = reading.Value;
-  } catch (const EConvertError& e) {
-    failure.Summary = "unreadable longitude";
-    failure.Detail = e.what();
-    return false;
-  }
 
   TGridCoordinates grid;
   try {
