@@ -103,6 +103,14 @@ int IntegerOption(const std::string& option, const std::string& text, int low, i
   return static_cast<int>(value);
 }
 
+// The datum presets' items, quoted and separated by ", ".
+std::string DatumItemList() {
+  std::string names;
+  for (const TDatumPreset& preset : DatumPresets())
+    names.append(names.empty() ? "" : ", ").append("\"").append(preset.Item).append("\"");
+  return names;
+}
+
 TAngleSettings ParseFormat(const std::string& text, TAngleSettings settings) {
   if (EqualsIgnoringCase(text, "value")) {
     settings.ToValue = true;
@@ -169,12 +177,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       datum = nullptr;
       for (const TDatumPreset& preset : DatumPresets())
         if (EqualsIgnoringCase(preset.Item, value)) datum = &preset;
-      if (!datum) {
-        std::string names;
-        for (const TDatumPreset& preset : DatumPresets())
-          names.append(names.empty() ? "" : ", ").append("\"").append(preset.Item).append("\"");
-        throw EUsageError("--datum: unknown datum \"" + value + "\" (" + names + ")");
-      }
+      if (!datum)
+        throw EUsageError("--datum: unknown datum \"" + value + "\" (" + DatumItemList() + ")");
     } else if (grid && name == "--a") {
       a = reader.Value();
     } else if (grid && name == "--invf") {
@@ -247,11 +251,7 @@ std::string HelpText() {
       "line is \"EASTING NORTHING CONVERGENCE SCALE\": metres, degrees, scale factor.\n"
       "  --datum NAME     datum preset (default \"WGS84 South\"):\n"
       "                   ";
-  bool first = true;
-  for (const TDatumPreset& preset : DatumPresets()) {
-    text.append(first ? "" : ", ").append("\"").append(preset.Item).append("\"");
-    first = false;
-  }
+  text += DatumItemList();
   text +=
       "\n"
       "  --a METRES       semi-major axis          --invf NUMBER  inverse flattening 1/f\n"
