@@ -111,24 +111,30 @@ std::string DatumItemList() {
   return names;
 }
 
+// A format's name on the command line: its layout's name without "am" ("LatDMS").
+std::string_view FormatName(TAngleMask mask) {
+  std::string_view name = AngleMaskName(mask);
+  if (name.substr(0, 2) == "am") name.remove_prefix(2);
+  return name;
+}
+
 TAngleSettings ParseFormat(const std::string& text, TAngleSettings settings) {
   if (EqualsIgnoringCase(text, "value")) {
     settings.ToValue = true;
     return settings;
   }
+  std::string names;
   for (int i = 1; i < kAngleMaskCount; ++i) {
     const auto mask = static_cast<TAngleMask>(i);
-    std::string_view name = AngleMaskName(mask);
-    if (name.substr(0, 2) == "am") name.remove_prefix(2);
-    if (EqualsIgnoringCase(text, name)) {
+    if (EqualsIgnoringCase(text, FormatName(mask))) {
       settings.ToValue = false;
       settings.To = mask;
       return settings;
     }
+    names.append(FormatName(mask)).append(", ");
   }
-  throw EUsageError("--to: unknown format \"" + text +
-                    "\" (DMS, DM, DEG, SignDMS, SignDM, SignDEG, LatDMS, LongDMS, LatDM, "
-                    "LongDM or value)");
+  names.resize(names.size() - 2);
+  throw EUsageError("--to: unknown format \"" + text + "\" (" + names + " or value)");
 }
 
 }  // namespace
