@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/PowersOfTen.h"
 
@@ -58,10 +59,17 @@ char* WriteDigitsBackward(char* end, u128 v) {
 }
 
 void AppendWithPrintf(TTextBuffer& out, long double x, int decimals) {
-  // The widest fixed text of a finite long double: 4933 whole digits.
+  // The widest fixed text of a finite long double has 4933 whole digits; many
+  // decimals may need more room than this, and then get it.
   char text[4992];
+  std::string longer;
   const int n = std::snprintf(text, sizeof text, "%.*Lf", decimals, x);
   std::string_view written(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (written.size() >= sizeof text) {
+    longer.resize(written.size() + 1);
+    std::snprintf(longer.data(), longer.size(), "%.*Lf", decimals, x);
+    written = std::string_view(longer.data(), written.size());
+  }
   // A value that rounds to zero is written without its sign, as on the fast path.
   if (written.size() > 1 && written[0] == '-' &&
       written.find_first_not_of("0.", 1) == std::string_view::npos)

@@ -16,7 +16,8 @@ inline constexpr int kMaxFixedDecimals = 18;
 // as the decimal point, correctly rounded from the exact binary value with ties
 // to even: the text printf("%.*Lf") gives under rounding to nearest, except that
 // a result that is zero at the precision shown never carries a minus sign.
-// Infinities and NaNs are written as printf writes them.
+// Infinities and NaNs, and any value with more than kMaxFixedDecimals decimals,
+// are written as printf writes them, however long the text.
 void AppendFixed(TTextBuffer& out, long double x, int decimals);
 
 // Reads a plain decimal number, an optional "+" or "-", digits, optionally "."

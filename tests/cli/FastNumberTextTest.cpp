@@ -83,6 +83,20 @@ TEST_F(FixedAgainstPrintf, ZeroResultsHaveNoSign) {
   EXPECT_EQ(Fixed(-1e-300L, 0), "0");
 }
 
+TEST_F(FixedAgainstPrintf, MoreDecimalsThanTheFastPathTakesGiveTheWholeTextOfPrintf) {
+  // The widest values with many decimals: texts longer than any fixed buffer.
+  for (const long double x : {LDBL_MAX, -LDBL_MAX, 1e4000L, 0.5L}) {
+    for (const int decimals : {kMaxFixedDecimals + 1, 60, 200, 5000}) {
+      // At most 4933 whole digits, a sign, the point and the decimals.
+      std::string expected(4940 + static_cast<std::size_t>(decimals), '\0');
+      const int n = std::snprintf(expected.data(), expected.size(), "%.*Lf", decimals, x);
+      ASSERT_LT(static_cast<std::size_t>(n), expected.size());
+      expected.resize(static_cast<std::size_t>(n));
+      EXPECT_EQ(Fixed(x, decimals), expected) << static_cast<double>(x) << " " << decimals;
+    }
+  }
+}
+
 TEST(ReadPlainDecimal, AgreesWithTheGeneralNumberReading) {
   InitFloatEnvironment();
   std::mt19937_64 random(99);
