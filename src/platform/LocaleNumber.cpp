@@ -13,8 +13,7 @@ long double StrToFloat(std::string_view text, const TFormatSettings& settings) {
 
 std::string FloatToStrF(long double x, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& settings) {
-  if (std::isnan(x)) return "NAN";
-  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  if (!std::isfinite(x)) return NonFiniteText(x);
   precision = std::clamp(precision, 1, 18);
   digits = std::clamp(digits, 0, 18);
   return FormatDecimalDigits(RoundDecimalDigits(x, digits, precision), digits, precision,

@@ -27,11 +27,6 @@ locale_t CLocale() {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string NonFiniteText(long double x) {
-  if (std::isnan(x)) return "NAN";
-  return std::signbit(x) ? "-INF" : "INF";
-}
-
 // The expansion by exact integer arithmetic, for 0.01 <= ax < 10^18, where
 // ax = M / 2^s with a 64-bit M and 1 <= s <= 70, and ax x 10^p (p = 18 - e, at
 // most 19) fits in 128 bits. False outside that range.
@@ -72,6 +67,11 @@ bool FastExpansion18(long double ax, TDecimalExpansion& out) {
 }
 
 }  // namespace
+
+std::string NonFiniteText(long double x) {
+  if (std::isnan(x)) return "NAN";
+  return std::signbit(x) ? "-INF" : "INF";
+}
 
 TDecimalExpansion DecimalExpansion18(long double x) {
   TDecimalExpansion r;

@@ -28,6 +28,9 @@ inline constexpr long double kSecondsPerTurn = 1296000.0L;
 // A value that is not finite throws EConvertError naming "INF", "-INF" or "NAN".
 std::string FixedPointText(long double x, int decimals);
 
+// The text of a value that is not finite: "NAN", "INF" or "-INF".
+std::string NonFiniteText(long double x);
+
 // The decimal digits of a whole number of 0 or more, without sign and without
 // leading zeros ("0", "59", "360"). Throws EConvertError for a value that is
 // negative (a negative zero counts as 0), not whole or not finite.
