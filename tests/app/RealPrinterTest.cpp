@@ -4,6 +4,9 @@
 // sets one up), so that it never puts a page on a real printer: the PDF must have
 // one page, showing the window at the top-left corner with the window's
 // proportions, and for the main window its result in the outputs.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -64,8 +67,10 @@ QString PdfFolder() {
       if (match.hasMatch()) out = match.captured(1);
     }
   }
-  out.replace("${HOME}", QDir::homePath());
-  out.replace("${USER}", qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", "root")));
+  // CUPS-PDF takes them from the printing user's account, not the environment.
+  const passwd* user = getpwuid(getuid());
+  out.replace("${HOME}", user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath());
+  out.replace("${USER}", user ? QString::fromLocal8Bit(user->pw_name) : qEnvironmentVariable("USER"));
   return out;
 }
 
