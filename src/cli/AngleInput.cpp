@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/Blanks.h"
 #include "cli/FastNumberText.h"
 #include "ostrel/AngleText.h"
 #include "platform/Errors.h"
@@ -15,14 +16,6 @@ namespace {
 
 // The longest layout text taken, once blanks are removed.
 constexpr std::size_t kMaxAngleText = 256;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 [[noreturn]] void Fail(std::string_view text, std::string_view why) {
   std::string message;
@@ -44,7 +37,7 @@ char HemisphereLetter(char c) {
 }  // namespace
 
 TAngleReading ReadAngleText(std::string_view utf8) {
-  const std::string_view text = Trim(utf8);
+  const std::string_view text = TrimBlanks(utf8);
   TAngleReading reading;
   if (text.empty()) Fail(text, "empty");
   if (ReadPlainDecimal(text, reading.Value)) return reading;
@@ -67,7 +60,7 @@ TAngleReading ReadAngleText(std::string_view utf8) {
   std::string_view body = text;
   if (reading.Hemisphere) {
     body.remove_suffix(1);
-    body = Trim(body);
+    body = TrimBlanks(body);
   }
 
   // The layout's form: blanks removed, "d" and the UTF-8 degree sign made the

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/Blanks.h"
 #include "cli/AngleInput.h"
 #include "cli/FastNumberText.h"
 #include "geodesy/UGeodesy.h"
@@ -14,14 +15,6 @@ namespace kestrane {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Splits a line into at most `max` fields and says how many it has (max + 1
 // meaning "more"). Commas separate when there is one; otherwise runs of blanks.
 int SplitFields(std::string_view line, std::string_view* fields, int max) {
@@ -30,7 +23,7 @@ int SplitFields(std::string_view line, std::string_view* fields, int max) {
     for (;;) {
       const std::size_t comma = line.find(',');
       if (count == max) return max + 1;
-      fields[count++] = Trim(line.substr(0, comma));
+      fields[count++] = TrimBlanks(line.substr(0, comma));
       if (comma == std::string_view::npos) return count;
       line.remove_prefix(comma + 1);
     }
@@ -130,7 +123,7 @@ void TGridLineConverter::AppendFailureLine(const TLineFailure& failure, TTextBuf
 
 bool TAngleLineConverter::Convert(std::string_view line, TTextBuffer& out,
                                   TLineFailure& failure) const {
-  const std::string_view text = Trim(line);
+  const std::string_view text = TrimBlanks(line);
   if (text.empty()) {
     failure.Summary = "missing angle";
     failure.Detail.clear();
