@@ -28,6 +28,9 @@ namespace {
 // `other2` of the other coordinate.
 long double ReadCoordinate(std::string_view field, std::string_view unreadable, char other1,
                            char other2, std::string_view otherWhy) {
+  // A plain decimal number, the common case, reads here as the angle reading
+  // would read it first, without building the reading.
+  if (long double value; ReadPlainDecimal(TrimBlanks(field), value)) return value;
   const TAngleReading reading = ReadAngleText(field, unreadable);
   if (reading.Hemisphere == other1 || reading.Hemisphere == other2)
     throw ELineError(unreadable, QuotedInput(TrimBlanks(field)).append(otherWhy));
@@ -160,8 +163,16 @@ void ForEachField(std::string_view line, Visit visit) {
 // which then needs no second look at the line.
 struct TFewFields {
   static constexpr std::size_t kMax = 16;
-  std::string_view Field[kMax];
+  // Start and size of each field, left unset past Count: a string_view array
+  // would be zeroed whole for every line.
+  struct TSpan {
+    const char* Start;
+    std::size_t Size;
+  };
+  TSpan Spans[kMax];
   std::size_t Count = 0;
+  void Add(const char* start, std::size_t size) { Spans[Count++] = {start, size}; }
+  std::string_view Field(std::size_t i) const { return {Spans[i].Start, Spans[i].Size}; }
 };
 
 // Bit i of `blanks` set where p[i] is a blank, of `commas` where it is a
@@ -197,7 +208,7 @@ bool SplitAtBlanks(std::string_view line, TFewFields& fields) {
       const std::uint64_t after = ~(solid >> start);
       const int length = after ? __builtin_ctzll(after) : 64 - start;
       if (fields.Count == TFewFields::kMax) return false;
-      fields.Field[fields.Count++] = line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+      fields.Add(line.data() + start, static_cast<std::size_t>(length));
     }
     return true;
   }
@@ -212,7 +223,7 @@ bool SplitAtBlanks(std::string_view line, TFewFields& fields) {
       ++p;
     }
     if (fields.Count == TFewFields::kMax) return false;
-    fields.Field[fields.Count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+    fields.Add(start, static_cast<std::size_t>(p - start));
   }
 }
 
@@ -366,7 +377,7 @@ void TRecordLineConverter::ConvertFields(std::string_view line, const TInputColu
   const TPointFields& fields = point_.Fields();
   if (TFewFields few; SplitAtBlanks(line, few)) {
     const auto field = [&](int index) {
-      return static_cast<std::size_t>(index) < few.Count ? few.Field[index] : std::string_view();
+      return static_cast<std::size_t>(index) < few.Count ? few.Field(static_cast<std::size_t>(index)) : std::string_view();
     };
     const std::string_view firstText = field(first), secondText = field(second);
     if (firstText.empty()) throw ELineError(fields.MissingFirst, "");
@@ -375,7 +386,7 @@ void TRecordLineConverter::ConvertFields(std::string_view line, const TInputColu
     for (std::size_t i = 0; i < few.Count; ++i) {
       if (static_cast<int>(i) == first || static_cast<int>(i) == second) continue;
       out.Append(' ');
-      out.Append(few.Field[i]);
+      out.Append(few.Field(i));
     }
     return;
   }

@@ -61,7 +61,9 @@ void CountLines(const char* buf, std::size_t size, std::size_t limit, std::size_
     std::memcpy(&word, buf + i, 8);
     std::uint64_t ends = NewlineBits(word);
     if (!ends) continue;
-    const auto count = static_cast<std::size_t>(__builtin_popcountll(ends));
+    // One bit a byte, at bit 7: moved to bit 0, the bytes summed into the top one
+    // (the processors the program is built for may lack a popcount instruction).
+    const auto count = static_cast<std::size_t>(((ends >> 7) * 0x0101010101010101ULL) >> 56);
     if (lines + count < limit) {
       lines += count;
       cut = i + static_cast<std::size_t>(63 - __builtin_clzll(ends)) / 8 + 1;

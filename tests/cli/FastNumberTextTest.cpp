@@ -95,7 +95,12 @@ TEST_F(FixedAsTheWindowRounds, EdgesOfTheRange) {
                                 LDBL_MAX, LDBL_MIN,   LDBL_TRUE_MIN, 1e19L,        1.8446744073709551615e19L,
                                 3.4e38L,  1e25L,      0x1p63L,       0x1p64L,      0x1p100L,
                                 6274068.83649118L, 344149.61565057L, 19997964.9432L, 1e-30L,
-                                0.0099999999999999999L, 0.01L, 1e18L, 999999999999999999.5L};
+                                0.0099999999999999999L, 0.01L, 1e18L, 999999999999999999.5L,
+                                // Binary values that are exact ties of the 18-digit expansion, which
+                                // rounds them to even before the decimals shown are rounded.
+                                123456789012345678.5L, 123456789012345677.5L, 12345678901234567.25L,
+                                12345678901234567.75L, 1234567890123456.125L, 1234567890123456.375L,
+                                99999999999999999.5L, 0x1.fffffffffffffffep-1L, 0x1.fffffffffffffffep+59L};
   for (long double v : values)
     for (int decimals : {0, 1, 3, 9, 10, 18}) {
       EXPECT_EQ(Fixed(v, decimals), ByTheRule(v, decimals)) << static_cast<double>(v) << " " << decimals;
