@@ -269,6 +269,8 @@ const TPointFields kEastingNorthing{"missing easting", "missing northing", {"e",
 
 TGridPointConverter::TGridPointConverter(const TGridSettings& settings)
     : settings_(settings),
+      projection_{settings.CentralMeridian, settings.A, settings.F, settings.K0, settings.FalseEasting,
+                  settings.FalseNorthing},
       fields_{"missing latitude", "missing longitude", {"lat", "latitude"}, {"lon", "long", "longitude"},
               {"easting", "northing", "convergence", "scale"}} {
   if (settings_.AutoZone) fields_.Results.insert(fields_.Results.begin(), "zone");
@@ -281,23 +283,26 @@ void TGridPointConverter::Convert(std::string_view latitudeText, std::string_vie
   const long double longitude =
       ReadCoordinate(longitudeText, "unreadable longitude", 'N', 'S', ": N and S are for latitudes");
   const TGridSettings& s = settings_;
-  long double centralMeridian = s.CentralMeridian;
+  TProjectionParameters zoned;
+  const TProjectionParameters* projection = &projection_;
   if (s.AutoZone) {
     const int zone = Projected([&] { return UtmZone(longitude); });
-    centralMeridian = UtmCentralMeridian(zone);
+    zoned = projection_;
+    zoned.CentralMeridian = UtmCentralMeridian(zone);
+    projection = &zoned;
     char digits[4];
     const int n = std::snprintf(digits, sizeof digits, "%d", zone);
     out.Append(std::string_view(digits, static_cast<std::size_t>(n)));
     out.Append(separator);
   }
-  // The window's method is the window's own conversion, called as the window calls it.
+  // The window's method is the window's own conversion.
+  const TProjectionParameters& p = *projection;
   const TGridCoordinates grid =
       s.Method == pmRedfearn
-          ? GeographicToGrid(latitude, longitude, centralMeridian, s.A, s.F, s.K0, s.FalseEasting,
-                             s.FalseNorthing)
+          ? GeographicToGrid(latitude, longitude, p)
           : Projected([&] {
-              return GeographicToGridBy(s.Method, latitude, longitude, centralMeridian, s.A, s.F, s.K0,
-                                        s.FalseEasting, s.FalseNorthing);
+              return GeographicToGridBy(s.Method, latitude, longitude, p.CentralMeridian, p.A, p.F, p.K0,
+                                        p.FalseEasting, p.FalseNorthing);
             });
   AppendGrid(out, grid, s.Precision, separator);
 }

@@ -65,6 +65,7 @@ public:
 
 private:
   TGridSettings settings_;
+  TProjectionParameters projection_;  // the settings' projection, for GeographicToGrid
   TPointFields fields_;
 };
 

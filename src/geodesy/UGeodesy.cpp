@@ -75,14 +75,29 @@ TLatitudeFunctions LatitudeFunctions(long double phi) {
 }
 }  // namespace
 
-// Redfearn's series, as in Redfearn, J.C.B. (1948), "Transverse Mercator formulae",
-// Empire Survey Review 9(69), with the meridian distance of the GDA Technical Manual.
 TGridCoordinates GeographicToGrid(long double latitude, long double longitude,
                                   long double centralMeridian, long double a, long double f,
                                   long double k0, long double falseEasting,
                                   long double falseNorthing) {
+  // Copying extended values raises no flag, not even for a signalling NaN.
+  const TProjectionParameters parameters{centralMeridian, a, f, k0, falseEasting, falseNorthing};
+  return GeographicToGrid(latitude, longitude, parameters);
+}
+
+// Redfearn's series, as in Redfearn, J.C.B. (1948), "Transverse Mercator formulae",
+// Empire Survey Review 9(69), with the meridian distance of the GDA Technical Manual.
+// Never inlined: the inputs then stay memory the caller may change, which the
+// fault check's reading of the flags orders, so no arithmetic on them moves
+// above it (inlined into the call above, its copy would be a local the
+// compiler could read early).
+__attribute__((noinline)) TGridCoordinates GeographicToGrid(const long double& latitude,
+                                                            const long double& longitude,
+                                                            const TProjectionParameters& parameters) {
   FloatFaultCheck faults;
-  Launder(latitude, longitude, centralMeridian, a, f, k0, falseEasting, falseNorthing);
+  const long double &centralMeridian = parameters.CentralMeridian, &a = parameters.A,
+                    &f = parameters.F, &k0 = parameters.K0,
+                    &falseEasting = parameters.FalseEasting,
+                    &falseNorthing = parameters.FalseNorthing;
 
   // 1. Latitude in radians, the ellipsoid's radii of curvature, ω, ψ and t.
   const long double phi = latitude * kRadiansPerDegree;

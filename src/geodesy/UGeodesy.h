@@ -21,4 +21,16 @@ TGridCoordinates GeographicToGrid(long double latitude, long double longitude,
                                   long double k0, long double falseEasting,
                                   long double falseNorthing);
 
+// GeographicToGrid's parameters after the latitude and longitude, in its order.
+struct TProjectionParameters {
+  long double CentralMeridian, A, F, K0, FalseEasting, FalseNorthing;
+};
+
+// The same conversion, with the same results and faults, for callers that
+// convert many points with one set of parameters: everything is read where it
+// is kept. Eight extended values passed by value are each stored and read
+// again on the x87 unit, which costs more than a tenth of the conversion.
+TGridCoordinates GeographicToGrid(const long double& latitude, const long double& longitude,
+                                  const TProjectionParameters& parameters);
+
 }  // namespace kestrane

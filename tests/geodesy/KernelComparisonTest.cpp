@@ -67,11 +67,23 @@ bool SameValue(long double x, long double y) {
   return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
 }
 
+// GeographicToGrid with its parameters given one by one, and with them kept
+// together and read where they are kept, as kestrane-convert calls it.
+TGridCoordinates OneByOne(long double lat, long double lon, long double cm, long double a,
+                          long double f, long double k0, long double fe, long double fn) {
+  return GeographicToGrid(lat, lon, cm, a, f, k0, fe, fn);
+}
+TGridCoordinates ByParameters(long double lat, long double lon, long double cm, long double a,
+                              long double f, long double k0, long double fe, long double fn) {
+  const TProjectionParameters parameters{cm, a, f, k0, fe, fn};
+  return GeographicToGrid(lat, lon, parameters);
+}
+
 // Latitudes where the way the circular functions are obtained changes, at the
 // poles, beyond them, and those that are not numbers: the outcome is the
 // earlier kernel's, the same error where it raised one, and results within a
 // few last places (bitwise the same where the library functions still give them).
-TEST(GeographicToGrid, EdgesOfTheReducedArgumentGiveTheEarlierOutcome) {
+TEST(GeographicToGrid, EdgesOfTheReducedArgumentGiveTheEarlierOutcomeWhicheverWayItIsCalled) {
   const long double inf = std::numeric_limits<long double>::infinity();
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   const long double snan = std::numeric_limits<long double>::signaling_NaN();
@@ -99,7 +111,18 @@ TEST(GeographicToGrid, EdgesOfTheReducedArgumentGiveTheEarlierOutcome) {
                                         << static_cast<double>(d.F));
       const TOutcome before =
           Outcome(ReferenceGeographicToGrid, c.Lat, 151.3L, d.A, d.F, d.K0);
-      const TOutcome now = Outcome(GeographicToGrid, c.Lat, 151.3L, d.A, d.F, d.K0);
+      const TOutcome now = Outcome(OneByOne, c.Lat, 151.3L, d.A, d.F, d.K0);
+      const TOutcome kept = Outcome(ByParameters, c.Lat, 151.3L, d.A, d.F, d.K0);
+      ASSERT_EQ(kept.Error == nullptr, now.Error == nullptr);
+      if (now.Error) {
+        EXPECT_EQ(*kept.Error, *now.Error);
+      }
+      if (now.Grid) {
+        EXPECT_TRUE(SameValue(kept.Grid->Easting, now.Grid->Easting));
+        EXPECT_TRUE(SameValue(kept.Grid->Northing, now.Grid->Northing));
+        EXPECT_TRUE(SameValue(kept.Grid->Convergence, now.Grid->Convergence));
+        EXPECT_TRUE(SameValue(kept.Grid->Scale, now.Grid->Scale));
+      }
       ASSERT_EQ(now.Error == nullptr, before.Error == nullptr);
       if (before.Error) {
         EXPECT_EQ(*now.Error, *before.Error);
