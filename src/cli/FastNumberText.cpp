@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "platform/NumberText.h"
 #include "platform/PowersOfTen.h"
 
@@ -136,98 +134,6 @@ inline int DigitCount(std::uint64_t v) {
   return std::max(1, guess + (v >= kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0));
 }
 
-// The common case of the window's rounding, without the 18-digit expansion
-// itself. For 2^(-1-d) <= |x| < 2^60 / 10^d, |x| x 10^d = Mantissa x 5^d x
-// 2^(d-s) exactly, and shifted left to 64 fraction bits that is a whole part
-// I (below 2^60) and a fraction g / 2^64. When I has k digits, the 18-digit
-// expansion has cut = 18 - k digits more, and I rounds up when they reach one
-// half: for cut >= 1 when g / 2^64 >= (T - 1) / 2T with T = 10^cut (never
-// equal, as 5 divides no T - 1), for cut = 0 when g > 2^63, or g = 2^63 and I
-// is odd (ties to even). A carry of the expansion into a new digit (I = 99..9,
-// g near 2^64) rounds up alike.
-struct TWholeAndFraction {
-  int MinBinary, MaxBinary;  // the binary exponents of |x| taken
-  std::uint64_t Threshold[18];  // ceil((T - 1) / 2T x 2^64) for cut = 1 to 17 at [cut]
-};
-
-constexpr std::array<TWholeAndFraction, 16> kDirectRounding = [] {
-  std::array<TWholeAndFraction, 16> table{};
-  for (int d = 0; d < 16; ++d) {
-    int bits = 0;  // 10^d <= 2^bits
-    while ((std::uint64_t{1} << bits) < kPowersOfTen[static_cast<std::size_t>(d)]) ++bits;
-    table[static_cast<std::size_t>(d)].MinBinary = -1 - d;
-    table[static_cast<std::size_t>(d)].MaxBinary = 59 - bits;
-    table[static_cast<std::size_t>(d)].Threshold[0] = 0;
-    for (int cut = 1; cut < 18; ++cut) {
-      const std::uint64_t t = kPowersOfTen[static_cast<std::size_t>(cut)];
-      const unsigned __int128 scaled = (static_cast<unsigned __int128>(t - 1) << 63) + (t - 1);
-      table[static_cast<std::size_t>(d)].Threshold[cut] = static_cast<std::uint64_t>(scaled / t);
-    }
-  }
-  return table;
-}();
-
-// The rounded |x| x 10^decimals, for decimals up to 15 and x in the range
-// above with a whole part of 1 to 18 digits; false otherwise.
-inline bool RoundUnitsDirect(const TExtendedBits& bits, int decimals, std::uint64_t& units) {
-  if (decimals > 15) return false;
-  const TWholeAndFraction& limits = kDirectRounding[static_cast<std::size_t>(decimals)];
-  const int binary = bits.Biased - 16383;
-  if (binary < limits.MinBinary || binary > limits.MaxBinary || !(bits.Mantissa >> 63)) return false;
-  const unsigned __int128 scaled =
-      (static_cast<unsigned __int128>(bits.Mantissa) * kPowersOfFive[static_cast<std::size_t>(decimals)])
-      << ((binary + 1 + decimals) & 63);
-  const auto whole = static_cast<std::uint64_t>(scaled >> 64);
-  const auto fraction = static_cast<std::uint64_t>(scaled);
-  if (whole == 0 || whole >= k18) return false;
-  const int k = DigitCount(whole);
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  const bool up = k < kMaxFixedDecimals
-                      ? fraction >= limits.Threshold[kMaxFixedDecimals - k]
-                      : (fraction > kHalf) | ((fraction == kHalf) & (whole & 1));
-  units = whole + static_cast<std::uint64_t>(up);
-  return true;
-}
-
-// The sixteen decimal digits of v < 10^16 as sixteen characters in memory
-// order, computed at once in SSE2 lanes: v as two eight-digit halves, each as
-// two four-digit numbers, each as two pairs, each pair as two digits. The
-// divisions are multiplications: x / 10^4 = (x x 3518437209) >> 45 for
-// x < 10^8, x / 100 = (x x 5243) >> 19 for x < 10^4 and x / 10 =
-// (x x 6592) >> 16 for x < 100.
-inline unsigned __int128 SixteenDigitCharacters(std::uint64_t v) {
-  const std::uint64_t high = v / 100000000;
-  const __m128i halves = _mm_set_epi64x(static_cast<long long>(v - high * 100000000), static_cast<long long>(high));
-  const __m128i thousands = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi64x(3518437209)), 45);
-  const __m128i fours =
-      _mm_or_si128(thousands, _mm_slli_epi64(_mm_sub_epi64(halves, _mm_mul_epu32(thousands, _mm_set1_epi64x(10000))), 32));
-  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi32(5243)), 3);
-  const __m128i pairs =
-      _mm_or_si128(hundreds, _mm_slli_epi32(_mm_sub_epi16(fours, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100))), 16));
-  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6592));
-  const __m128i digits =
-      _mm_or_si128(tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
-  const __m128i characters = _mm_add_epi8(digits, _mm_set1_epi8('0'));
-  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(characters));
-  const auto upper = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(characters, characters)));
-  return (static_cast<unsigned __int128>(upper) << 64) | low;
-}
-
-// Writes units < 10^16 with `decimals` (at most 15) decimals at p, "0" before
-// the point when there is no whole part, and returns the end: the sixteen
-// digits at once, then the decimals again one place on behind the point. Up
-// to 32 bytes from p are written.
-inline char* WriteShortUnits(char* p, std::uint64_t units, int decimals) {
-  const unsigned __int128 characters = SixteenDigitCharacters(units);
-  const int shown = std::max(DigitCount(units), decimals + 1);
-  const unsigned __int128 digits = characters >> (8 * (16 - shown));
-  std::memcpy(p, &digits, 16);
-  if (decimals == 0) return p + shown;
-  const unsigned __int128 fraction = ((characters >> (8 * (16 - decimals))) << 8) | '.';
-  std::memcpy(p + shown - decimals, &fraction, 16);
-  return p + shown + 1;
-}
-
 // Writes the 8 decimal digits of v < 10^8, leading zeros included, at p; in
 // 32-bit arithmetic, whose divisions by constants are cheap multiplications.
 inline void WriteEightDigits(char* p, std::uint32_t v) {
@@ -299,7 +205,7 @@ void AppendLongFixed(TTextBuffer& out, long double x, int decimals) {
 
 }  // namespace
 
-void AppendFixed(TTextBuffer& out, const long double& x, int decimals) {
+void AppendFixedGeneral(TTextBuffer& out, const long double& x, int decimals) {
   decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
   const TExtendedBits bits = BitsOf(x);
   if (bits.Biased == 0x7FFF) {
@@ -309,17 +215,7 @@ void AppendFixed(TTextBuffer& out, const long double& x, int decimals) {
   // The window's rounding (platform/NumberText.h), with all 18 digits it keeps:
   // x x 10^decimals rounds to Units followed by `zeros` zeros.
   TDecimalUnits rounded;
-  if (std::uint64_t units; RoundUnitsDirect(bits, decimals, units)) {
-    if (units < kPowersOfTen[16]) {
-      char* p = out.Reserve(34);
-      if (bits.Negative) *p++ = '-';
-      out.Commit(WriteShortUnits(p, units, decimals));
-      return;
-    }
-    rounded = {bits.Negative, units, -decimals};
-  } else if (!RoundUnitsFast(bits, decimals, rounded)) {
-    rounded = RoundDecimalUnits(x, decimals, kMaxFixedDecimals);
-  }
+  if (!RoundUnitsFast(bits, decimals, rounded)) rounded = RoundDecimalUnits(x, decimals, kMaxFixedDecimals);
   const int zeros = rounded.Units == 0 ? 0 : rounded.Scale + decimals;
   if (zeros == 0) {
     // The common case: Units holds every digit. Its whole part and decimals
