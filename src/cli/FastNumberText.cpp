@@ -340,6 +340,56 @@ bool ReadManyDigits(std::string_view text, long double& value) {
   return true;
 }
 
+// The bytes of `word` that are not digits, each a nonzero byte of the result:
+// a high nibble other than 3, or a low nibble of 10 or more (the low nibbles
+// are masked first, so that no sum carries into the next byte).
+inline std::uint64_t NotDigitBytes(std::uint64_t word) {
+  return ((word & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030) |
+         (((word & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0);
+}
+
+// Keeps the top n bytes of `word` (n from 0 to 8), the characters that end it.
+inline std::uint64_t TopBytes(std::uint64_t word, int n) {
+  return n == 0 ? 0 : word & (~std::uint64_t{0} << (8 * (8 - n)));
+}
+
+// The common reading: 9 to 16 characters (after the sign), digits with one
+// "." among the first eight and one digit after it at least. The text is two
+// overlapping 8-byte words, `first` and `last`; the whole part is the digits
+// before the point in `first`, the decimals are the last f = n - point - 1
+// characters: the top f bytes of `last`, and for f > 8 the f - 8 before them,
+// which are in `first`. Each part is valued eight digits at a time, its digits
+// right-aligned with zeros before them. False, for the reading by parts, for
+// anything else.
+inline bool ReadShortDecimal(const char* p, std::size_t n, std::uint64_t& digits, int& decimals) {
+  if (n < 9 || n > 16) return false;
+  std::uint64_t first, last;
+  std::memcpy(&first, p, 8);
+  std::memcpy(&last, p + n - 8, 8);
+  const int count = static_cast<int>(n);
+  // Every character after the first eight is a digit; in `first` only the point is not.
+  if (TopBytes(NotDigitBytes(last), count - 8)) return false;
+  const std::uint64_t others = NotDigitBytes(first);
+  if (!others) return false;
+  const int point = __builtin_ctzll(others) / 8;
+  if ((others & (others - 1) & ~(std::uint64_t{0xFF} << (8 * point))) || p[point] != '.') return false;
+  const int f = count - point - 1;  // the decimals, 1 to 15 here
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  // The whole part: the bytes below the point, moved to the top ('0' taken
+  // from every byte first: the point's borrow runs only into the bytes above).
+  const std::uint64_t whole = point == 0 ? 0 : EightDigitsValue((first - kZeros) << (8 * (8 - point)));
+  std::uint64_t fraction;
+  if (f <= 8) {
+    fraction = EightDigitsValue(TopBytes(last, f) - TopBytes(kZeros, f));
+  } else {
+    const std::uint64_t before = TopBytes(first << (8 * (16 - count)), f - 8);
+    fraction = EightDigitsValue(before - TopBytes(kZeros, f - 8)) * 100000000 + EightDigitsValue(last - kZeros);
+  }
+  digits = whole * kPowersOfTen[static_cast<std::size_t>(f)] + fraction;
+  decimals = f;
+  return true;
+}
+
 }  // namespace
 
 bool ReadPlainDecimal(std::string_view text, long double& value) {
@@ -348,6 +398,12 @@ bool ReadPlainDecimal(std::string_view text, long double& value) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   std::uint64_t digits = 0;
+  if (int shortDecimals; ReadShortDecimal(p, static_cast<std::size_t>(end - p), digits, shortDecimals)) {
+    const long double result = static_cast<long double>(digits) / kPow10L[shortDecimals];
+    value = negative ? -result : result;
+    return true;
+  }
+  digits = 0;
   const char* const wholeStart = p;
   p = ReadDigits(text.data(), p, end, digits);
   std::ptrdiff_t count = p - wholeStart, decimals = 0;

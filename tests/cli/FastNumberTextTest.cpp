@@ -161,13 +161,16 @@ TEST(ReadPlainDecimal, LeavesOtherFormsToTheGeneralReading) {
   }
   // The bytes next to the digits, and ones whose carries could spill into the
   // digits before them, at each place of the words the digits are read in.
-  for (const char stray : {'/', ':', ' ', '\0', '\xFA', '\xFF', '\xB0'}) {
-    for (std::size_t at = 0; at < 20; ++at) {
-      std::string text = "1234567.890123456789";
-      text[at] = stray;
-      long double value = 42;
-      EXPECT_FALSE(ReadPlainDecimal(text, value)) << at << " " << static_cast<int>(stray);
-      EXPECT_EQ(value, 42);
+  for (const std::string digits : {"1234567.890123456789", "1234567.89012345", "-33.123456789", ".12345678"}) {
+    for (const char stray : {'/', ':', ' ', '\0', '\xFA', '\xFF', '\xB0', '.'}) {
+      for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (digits[at] == '.' || digits[at] == '-') continue;
+        std::string text = digits;
+        text[at] = stray;
+        long double value = 42;
+        EXPECT_FALSE(ReadPlainDecimal(text, value)) << text;
+        EXPECT_EQ(value, 42);
+      }
     }
   }
   long double value;
