@@ -25,16 +25,22 @@ namespace {
 
 // Reads a latitude or a longitude. Throws ELineError `unreadable` when the field
 // does not read as an angle or carries the hemisphere letter `other1` or
-// `other2` of the other coordinate.
-long double ReadCoordinate(std::string_view field, std::string_view unreadable, char other1,
-                           char other2, std::string_view otherWhy) {
-  // A plain decimal number, the common case, reads here as the angle reading
-  // would read it first, without building the reading.
-  if (long double value; ReadPlainDecimal(TrimBlanks(field), value)) return value;
+// `other2` of the other coordinate. Out of line: the common case below does
+// without it.
+__attribute__((noinline)) long double ReadAngleCoordinate(std::string_view field, std::string_view unreadable,
+                                                          char other1, char other2, std::string_view otherWhy) {
   const TAngleReading reading = ReadAngleText(field, unreadable);
   if (reading.Hemisphere == other1 || reading.Hemisphere == other2)
     throw ELineError(unreadable, QuotedInput(TrimBlanks(field)).append(otherWhy));
   return reading.Value;
+}
+
+// The same into `value`: a plain decimal number, the common case, is read here
+// as the angle reading would read it first, without building the reading.
+inline void ReadCoordinate(std::string_view field, std::string_view unreadable, char other1, char other2,
+                           std::string_view otherWhy, long double& value) {
+  if (!ReadPlainDecimal(TrimBlanks(field), value))
+    value = ReadAngleCoordinate(field, unreadable, other1, other2, otherWhy);
 }
 
 // --- CSV rows (RFC 4180, one record per line) ---
@@ -278,10 +284,9 @@ TGridPointConverter::TGridPointConverter(const TGridSettings& settings)
 
 void TGridPointConverter::Convert(std::string_view latitudeText, std::string_view longitudeText,
                                   char separator, TTextBuffer& out) const {
-  const long double latitude =
-      ReadCoordinate(latitudeText, "unreadable latitude", 'E', 'W', ": E and W are for longitudes");
-  const long double longitude =
-      ReadCoordinate(longitudeText, "unreadable longitude", 'N', 'S', ": N and S are for latitudes");
+  long double latitude, longitude;
+  ReadCoordinate(latitudeText, "unreadable latitude", 'E', 'W', ": E and W are for longitudes", latitude);
+  ReadCoordinate(longitudeText, "unreadable longitude", 'N', 'S', ": N and S are for latitudes", longitude);
   const TGridSettings& s = settings_;
   TProjectionParameters zoned;
   const TProjectionParameters* projection = &projection_;
@@ -379,14 +384,13 @@ void TRecordLineConverter::ConvertFields(std::string_view line, const TInputColu
                                          TTextBuffer& out) const {
   const int first = settings_.ColumnsGiven ? settings_.Columns[0].Number - 1 : 0;
   const int second = settings_.ColumnsGiven ? settings_.Columns[1].Number - 1 : 1;
-  const TPointFields& fields = point_.Fields();
   if (TFewFields few; SplitAtBlanks(line, few)) {
     const auto field = [&](int index) {
       return static_cast<std::size_t>(index) < few.Count ? few.Field(static_cast<std::size_t>(index)) : std::string_view();
     };
     const std::string_view firstText = field(first), secondText = field(second);
-    if (firstText.empty()) throw ELineError(fields.MissingFirst, "");
-    if (secondText.empty()) throw ELineError(fields.MissingSecond, "");
+    if (firstText.empty()) throw ELineError(point_.Fields().MissingFirst, "");
+    if (secondText.empty()) throw ELineError(point_.Fields().MissingSecond, "");
     point_.Convert(firstText, secondText, ' ', out);
     for (std::size_t i = 0; i < few.Count; ++i) {
       if (static_cast<int>(i) == first || static_cast<int>(i) == second) continue;
@@ -400,8 +404,8 @@ void TRecordLineConverter::ConvertFields(std::string_view line, const TInputColu
     if (static_cast<int>(index) == first) wanted[0] = field;
     if (static_cast<int>(index) == second) wanted[1] = field;
   });
-  if (wanted[0].empty()) throw ELineError(fields.MissingFirst, "");
-  if (wanted[1].empty()) throw ELineError(fields.MissingSecond, "");
+  if (wanted[0].empty()) throw ELineError(point_.Fields().MissingFirst, "");
+  if (wanted[1].empty()) throw ELineError(point_.Fields().MissingSecond, "");
   point_.Convert(wanted[0], wanted[1], ' ', out);
   ForEachField(line, [&](std::size_t index, std::string_view field) {
     if (static_cast<int>(index) == first || static_cast<int>(index) == second) return;
