@@ -39,17 +39,6 @@ TExtendedBits BitsOf(const long double& x) {
   return {m, signExponent & 0x7FFF, (signExponent & 0x8000) != 0};
 }
 
-// 5^0 to 5^27, every power of five below 2^63.
-constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
-  std::array<std::uint64_t, 28> powers{};
-  std::uint64_t p = 1;
-  for (auto& power : powers) {
-    power = p;
-    p *= 5;
-  }
-  return powers;
-}();
-
 // Division by 10^j of a dividend below 2^60 as one multiplication and a shift
 // (Granlund and Montgomery 1994, theorem 4.2): with l = ceil(log2 10^j) and
 // m = floor(2^(60+l) / 10^j) + 1, floor(n / 10^j) = (m n) >> (60 + l) for
@@ -95,7 +84,7 @@ inline bool RoundUnitsFast(const TExtendedBits& bits, int decimals, TDecimalUnit
     const int p = kMaxFixedDecimals - e;
     if (p < 0) return false;
     const int shift = s - p;  // 4 to 69 here
-    const unsigned __int128 n = static_cast<unsigned __int128>(bits.Mantissa) * kPowersOfFive[static_cast<std::size_t>(p)];
+    const unsigned __int128 n = static_cast<unsigned __int128>(bits.Mantissa) * fixed_text_detail::kPowersOfFive[static_cast<std::size_t>(p)];
     q = static_cast<std::uint64_t>(n >> shift);
     if (q >= k18) {
       ++e;

@@ -70,8 +70,9 @@ inline constexpr std::array<TDirectRange, 16> kDirectRanges = [] {
   return ranges;
 }();
 
-inline constexpr std::array<std::uint64_t, 16> kPowersOfFive = [] {
-  std::array<std::uint64_t, 16> powers{};
+// 5^0 to 5^27, every power of five below 2^63.
+inline constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
   std::uint64_t p = 1;
   for (auto& power : powers) {
     power = p;
