@@ -244,13 +244,16 @@ auto Projected(Convert convert) {
 }
 
 void AppendGrid(TTextBuffer& out, const TGridCoordinates& grid, int precision, char separator) {
-  AppendFixed(out, grid.Easting, precision);
-  out.Append(separator);
-  AppendFixed(out, grid.Northing, precision);
-  out.Append(separator);
-  AppendFixed(out, grid.Convergence, kConvergenceDecimals);
-  out.Append(separator);
-  AppendFixed(out, grid.Scale, kScaleDecimals);
+  constexpr std::size_t kRoom = 4 * (kFixedDirectRoom + 1);  // the four and their separators
+  char* p = out.Reserve(kRoom);
+  AppendFixedAt(out, p, kRoom, grid.Easting, precision);
+  *p++ = separator;
+  AppendFixedAt(out, p, kRoom, grid.Northing, precision);
+  *p++ = separator;
+  AppendFixedAt(out, p, kRoom, grid.Convergence, kConvergenceDecimals);
+  *p++ = separator;
+  AppendFixedAt(out, p, kRoom, grid.Scale, kScaleDecimals);
+  out.Commit(p);
 }
 
 // Reads an easting or a northing: a plain number of metres.

@@ -48,6 +48,8 @@ bool ReadPlainDecimal(std::string_view text, long double& value);
 
 namespace fixed_text_detail {
 
+inline constexpr std::size_t kFixedDirectRoom = 40;
+
 // For 2^b <= |x| < 2^(b+1), the whole part of |x| x 10^d has `lower` =
 // d + floor(b log10 2) + 1 digits or one more (floor(b log10 2) is
 // (b x 1233) >> 12 for |b| <= 64). The common case takes the b for which
@@ -139,16 +141,18 @@ inline void StoreLast(char* p, const TSixteenCharacters& c, int n) {
 }
 
 // AppendFixed for 0 to 15 decimals and |x| in the range above, whose result
-// has at most 16 digits; false, writing nothing, otherwise.
-inline bool AppendFixedDirect(TTextBuffer& out, const long double& x, int decimals) {
-  if (static_cast<unsigned>(decimals) > 15) return false;
+// has at most 16 digits, written at p, which has kFixedDirectRoom bytes: the
+// end of the text, or nullptr, having written nothing, for any other value.
+
+inline char* WriteFixedDirect(char* p, const long double& x, int decimals) {
+  if (static_cast<unsigned>(decimals) > 15) return nullptr;
   std::uint64_t mantissa;
   std::uint16_t signExponent;
   std::memcpy(&mantissa, &x, 8);
   std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
   const int binary = (signExponent & 0x7FFF) - 16383;
   const TDirectRange range = kDirectRanges[static_cast<std::size_t>(decimals)];
-  if (binary < range.MinBinary || binary > range.MaxBinary || !(mantissa >> 63)) return false;
+  if (binary < range.MinBinary || binary > range.MaxBinary || !(mantissa >> 63)) return nullptr;
   const unsigned __int128 scaled =
       (static_cast<unsigned __int128>(mantissa) * kPowersOfFive[static_cast<std::size_t>(decimals)])
       << ((binary + 1 + decimals) & 63);
@@ -158,31 +162,46 @@ inline bool AppendFixedDirect(TTextBuffer& out, const long double& x, int decima
   const int digits = lower + (whole >= kPowersOfTen[static_cast<std::size_t>(lower)] ? 1 : 0);
   const std::uint64_t units =
       whole + (fraction >= kHalfThresholds[static_cast<std::size_t>(18 - digits)] ? 1 : 0);
-  if (units >= kPowersOfTen[16]) return false;
+  if (units >= kPowersOfTen[16]) return nullptr;
   // The digits of units, one more where rounding carried into a new one, with
   // "0" before the point when there is no whole part.
   const int shown = std::max(digits + (units >= kPowersOfTen[static_cast<std::size_t>(digits)] ? 1 : 0),
                              decimals + 1);
   const TSixteenCharacters characters = SixteenDigitCharacters(units);
-  char* p = out.Reserve(40);
   *p = '-';
   p += signExponent >> 15;  // the sign without a branch: a convergence's is as good as random
   StoreLast(p, characters, shown);
-  if (decimals > 0) {
-    // The decimals again, one place on, and the point before them.
-    char* const point = p + shown - decimals;
-    StoreLast(point + 1, characters, decimals);
-    *point = '.';
-    ++p;
-  }
-  out.Commit(p + shown);
-  return true;
+  if (decimals == 0) return p + shown;
+  // The decimals again, one place on, and the point before them.
+  char* const point = p + shown - decimals;
+  StoreLast(point + 1, characters, decimals);
+  *point = '.';
+  return p + shown + 1;
 }
 
 }  // namespace fixed_text_detail
 
+using fixed_text_detail::kFixedDirectRoom;
+
 inline void AppendFixed(TTextBuffer& out, const long double& x, int decimals) {
-  if (!fixed_text_detail::AppendFixedDirect(out, x, decimals)) AppendFixedGeneral(out, x, decimals);
+  if (char* end = fixed_text_detail::WriteFixedDirect(out.Reserve(kFixedDirectRoom), x, decimals))
+    out.Commit(end);
+  else
+    AppendFixedGeneral(out, x, decimals);
+}
+
+// AppendFixed at p, a place Reserve gave in `out`: p moves past the text.
+// Each call needs kFixedDirectRoom bytes at p, and the text takes 18 of them at
+// most; `room` is what is reserved again when the general writing has used
+// the buffer, so the caller reserves room for all the numbers it writes.
+inline void AppendFixedAt(TTextBuffer& out, char*& p, std::size_t room, const long double& x, int decimals) {
+  if (char* end = fixed_text_detail::WriteFixedDirect(p, x, decimals)) {
+    p = end;
+    return;
+  }
+  out.Commit(p);
+  AppendFixedGeneral(out, x, decimals);
+  p = out.Reserve(room);
 }
 
 }  // namespace kestrane

@@ -128,6 +128,27 @@ TEST_F(FixedAsTheWindowRounds, DecimalsOutsideTheRangeAreClampedAndNonFiniteValu
   EXPECT_EQ(Fixed(std::numeric_limits<long double>::quiet_NaN(), 3), "nan");
 }
 
+// Numbers written one after another at a place reserved once, as a line's
+// results are, the common case and the general one mixed.
+TEST_F(FixedAsTheWindowRounds, NumbersWrittenInTurnAtOneReservedPlace) {
+  const struct {
+    long double Value;
+    int Decimals;
+  } numbers[] = {{6274068.8365L, 3}, {1e30L, 3}, {-0.931905575L, 9}, {1e-20L, 10},
+                 {0.9998994481L, 10}, {-LDBL_MAX, 0}, {344149.61565057L, 18}, {-2.5L, 0}};
+  TTextBuffer out;
+  std::string expected;
+  constexpr std::size_t kRoom = std::size(numbers) * (kFixedDirectRoom + 1);
+  char* p = out.Reserve(kRoom);
+  for (const auto& n : numbers) {
+    AppendFixedAt(out, p, kRoom, n.Value, n.Decimals);
+    *p++ = ' ';
+    expected += ByTheRule(n.Value, n.Decimals) + ' ';
+  }
+  out.Commit(p);
+  EXPECT_EQ(out.View(), expected);
+}
+
 TEST(ReadPlainDecimal, AgreesWithTheGeneralNumberReading) {
   InitFloatEnvironment();
   std::mt19937_64 random(99);
