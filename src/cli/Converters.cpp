@@ -43,6 +43,21 @@ inline void ReadCoordinate(std::string_view field, std::string_view unreadable, 
     value = ReadAngleCoordinate(field, unreadable, other1, other2, otherWhy);
 }
 
+// Bit i set where p[i] is c, for 16 to 64 bytes at p: sixteen bytes to an
+// SSE2 comparison, the last sixteen overlapping the ones before.
+std::uint64_t BytesEqual(const char* p, std::size_t n, char c) {
+  const __m128i wanted = _mm_set1_epi8(c);
+  std::uint64_t mask = 0;
+  const auto compare = [&](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))} << at;
+  };
+  std::size_t at = 0;
+  for (; at + 16 <= n; at += 16) compare(at);
+  if (at < n) compare(n - 16);
+  return mask;
+}
+
 // --- CSV rows (RFC 4180, one record per line) ---
 
 // One pass over a row: how many fields it has, the two wanted ones, and what
@@ -54,7 +69,70 @@ struct TCsvScan {
   const char* Problem = nullptr;
 };
 
+constexpr const char* kUnclosedQuote =
+    "a quoted field is not closed on its line (a line break inside a field is not taken)";
+constexpr const char* kTextAfterQuote = "a quoted field goes on after its closing quote";
+constexpr const char* kQuoteInside = "a quote inside an unquoted field (quote the field and double its quotes)";
+
+// ScanCsvRow for rows of 16 to 64 bytes, from the masks of their delimiters
+// and quotes: each field's end is the next bit, with no search.
+TCsvScan ScanShortCsvRow(std::string_view line, char delimiter, int first, int second) {
+  TCsvScan scan;
+  const std::size_t n = line.size();
+  const std::uint64_t delimiters = BytesEqual(line.data(), n, delimiter);
+  const std::uint64_t quotes = BytesEqual(line.data(), n, '"');
+  // The bits from i on (i <= 64).
+  const auto from = [](std::uint64_t mask, std::size_t i) { return i < 64 ? mask >> i << i : 0; };
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t index = scan.Fields++;
+    std::string_view text;
+    bool escaped = false;
+    if (i < n && line[i] == '"') {
+      std::uint64_t after = from(quotes, i + 1);
+      for (;;) {
+        if (!after) {
+          scan.Problem = kUnclosedQuote;
+          return scan;
+        }
+        const auto quote = static_cast<std::size_t>(__builtin_ctzll(after));
+        after &= after - 1;
+        if (quote + 1 < n && line[quote + 1] == '"') {  // a doubled quote
+          escaped = true;
+          after &= after - 1;
+          continue;
+        }
+        text = line.substr(i + 1, quote - i - 1);
+        i = quote + 1;
+        break;
+      }
+      if (i < n && line[i] != delimiter) {
+        scan.Problem = kTextAfterQuote;
+        return scan;
+      }
+    } else {
+      const std::uint64_t next = from(delimiters, i);
+      const std::size_t end = next ? static_cast<std::size_t>(__builtin_ctzll(next)) : n;
+      if (from(quotes, i) & ~from(quotes, end)) {
+        scan.Problem = kQuoteInside;
+        return scan;
+      }
+      text = line.substr(i, end - i);
+      i = end;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (static_cast<int>(index) == (k == 0 ? first : second)) {
+        scan.Wanted[k] = text;
+        scan.Escaped[k] = escaped;
+      }
+    }
+    if (i >= n) return scan;
+    ++i;  // the delimiter
+  }
+}
+
 TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second) {
+  if (line.size() >= 16 && line.size() <= 64) return ScanShortCsvRow(line, delimiter, first, second);
   TCsvScan scan;
   std::size_t i = 0;
   for (;;) {
@@ -66,7 +144,7 @@ TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second
       for (;;) {
         const std::size_t quote = line.find('"', i);
         if (quote == std::string_view::npos) {
-          scan.Problem = "a quoted field is not closed on its line (a line break inside a field is not taken)";
+          scan.Problem = kUnclosedQuote;
           return scan;
         }
         if (quote + 1 < line.size() && line[quote + 1] == '"') {
@@ -79,7 +157,7 @@ TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second
         break;
       }
       if (i < line.size() && line[i] != delimiter) {
-        scan.Problem = "a quoted field goes on after its closing quote";
+        scan.Problem = kTextAfterQuote;
         return scan;
       }
     } else {
@@ -88,7 +166,7 @@ TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second
       i = end;
       // Also what a line holds after a quoted line break, up to the closing quote.
       if (text.find('"') != std::string_view::npos) {
-        scan.Problem = "a quote inside an unquoted field (quote the field and double its quotes)";
+        scan.Problem = kQuoteInside;
         return scan;
       }
     }
@@ -181,33 +259,13 @@ struct TFewFields {
   std::string_view Field(std::size_t i) const { return {Spans[i].Start, Spans[i].Size}; }
 };
 
-// Bit i of `blanks` set where p[i] is a blank, of `commas` where it is a
-// comma, for 16 to 64 bytes at p: sixteen bytes to an SSE2 comparison, the
-// last sixteen overlapping the ones before.
-void ClassifyBytes(const char* p, std::size_t n, std::uint64_t& blanks, std::uint64_t& commas) {
-  const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), comma = _mm_set1_epi8(',');
-  blanks = commas = 0;
-  const auto classify = [&](std::size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    const auto blank = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab))));
-    const auto isComma = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-    blanks |= std::uint64_t{blank} << at;
-    commas |= std::uint64_t{isComma} << at;
-  };
-  std::size_t at = 0;
-  for (; at + 16 <= n; at += 16) classify(at);
-  if (at < n) classify(n - 16);
-}
-
 // Splits a line at runs of blanks into at most TFewFields::kMax fields; false
 // when the line holds a comma or more fields, for ForEachField to read.
 bool SplitAtBlanks(std::string_view line, TFewFields& fields) {
   const std::size_t n = line.size();
   if (n >= 16 && n <= 64) {
-    std::uint64_t blanks, commas;
-    ClassifyBytes(line.data(), n, blanks, commas);
-    if (commas) return false;
+    if (BytesEqual(line.data(), n, ',')) return false;
+    const std::uint64_t blanks = BytesEqual(line.data(), n, ' ') | BytesEqual(line.data(), n, '\t');
     const std::uint64_t solid = ~blanks & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
     for (std::uint64_t starts = solid & ~(solid << 1); starts; starts &= starts - 1) {
       const int start = __builtin_ctzll(starts);
@@ -426,15 +484,17 @@ void TRecordLineConverter::ConvertCsv(std::string_view line, const TInputColumns
   if (scan.Fields > columns.HeaderFields)
     throw ELineError("extra field", std::to_string(scan.Fields) + " fields where the header has " +
                                         std::to_string(columns.HeaderFields));
-  const TPointFields& fields = point_.Fields();
   std::string first, second;  // only for fields with doubled quotes
   std::string_view wanted[2] = {scan.Wanted[0], scan.Wanted[1]};
   if (scan.Escaped[0]) wanted[0] = first = Unescaped(wanted[0]);
   if (scan.Escaped[1]) wanted[1] = second = Unescaped(wanted[1]);
-  if (TrimBlanks(wanted[0]).empty()) throw ELineError(fields.MissingFirst, "");
-  if (TrimBlanks(wanted[1]).empty()) throw ELineError(fields.MissingSecond, "");
+  if (TrimBlanks(wanted[0]).empty()) throw ELineError(point_.Fields().MissingFirst, "");
+  if (TrimBlanks(wanted[1]).empty()) throw ELineError(point_.Fields().MissingSecond, "");
   out.Append(line);
-  AppendRepeated(out, delimiter, columns.HeaderFields - scan.Fields + 1);
+  if (const std::size_t padding = columns.HeaderFields - scan.Fields; padding == 0)
+    out.Append(delimiter);
+  else
+    AppendRepeated(out, delimiter, padding + 1);
   point_.Convert(wanted[0], wanted[1], delimiter, out);
   out.Append(delimiter);  // and no error
 }

@@ -260,6 +260,22 @@ TEST_F(ConvertCommand, CsvKeepsEachRowAndAppendsTheResults) {
        "name;lat;lon" + WithDelimiter(header, ';') + "A, B;-33.6618513917;151.319080033;" +
            WithDelimiter(kResults, ';') + ";\nC;x;1;;;;;unreadable latitude\n",
        kExitFailedLines},
+      {"a quoted field left open", {},
+       "name,lat,lon\n\"P1,-33.6618513917,151.319080033\n",
+       "name,lat,lon" + header + "\"\"\"P1,-33.6618513917,151.319080033\",,,,,,,unreadable row\n",
+       kExitFailedLines},
+      {"text after a closing quote", {},
+       "name,lat,lon\n\"P1\"x,-33.6618513917,151.319080033\n",
+       "name,lat,lon" + header + "\"\"\"P1\"\"x,-33.6618513917,151.319080033\",,,,,,,unreadable row\n",
+       kExitFailedLines},
+      {"an empty last field, and rows longer than sixty-four bytes", {},
+       "lat,lon,note\n-33.6618513917,151.319080033,\n"
+       "-33.6618513917,151.319080033,\"on the ridge above the river, \"\"north\"\" side\"\n"
+       "-33.6618513917,151.319080033,\"on the ridge above the river, north side\"x\n",
+       "lat,lon,note" + header + "-33.6618513917,151.319080033,," + kResults + ",\n" +
+           "-33.6618513917,151.319080033,\"on the ridge above the river, \"\"north\"\" side\"," + kResults +
+           ",\n\"-33.6618513917,151.319080033,\"\"on the ridge above the river, north side\"\"x\",,,,,,,unreadable row\n",
+       kExitFailedLines},
       {"a header only", {}, "lat,lon\n", "lat,lon" + header, kExitOk},
       {"an empty file", {}, "", "", kExitOk},
       {"CR LF lines", {}, "lat,lon\r\n-33.6618513917,151.319080033\r\n",
