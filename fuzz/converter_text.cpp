@@ -1,0 +1,99 @@
+// kestrane-convert's number and line handling over arbitrary bytes. The first
+// byte chooses what the rest is:
+//   0: a number text: the fast reading agrees with the general one wherever it
+//      takes the text;
+//   1: an extended value's ten bytes and a count of decimals: the fixed text
+//      written by the common case is the general writer's;
+//   2: a blank-separated line and 3: a CSV row, converted to a grid line or
+//      refused with a line error.
+// The text is copied to a buffer of its own size, so that a read past its end
+// is the address sanitizer's to see.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "cli/Converters.h"
+#include "cli/FastNumberText.h"
+#include "cli/LineError.h"
+#include "platform/Errors.h"
+#include "platform/FloatEnvironment.h"
+#include "platform/NumberText.h"
+
+using namespace kestrane;
+
+namespace {
+
+bool Same(long double a, long double b) {
+  return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+void CheckReading(std::string_view text) {
+  long double fast = 42;
+  if (!ReadPlainDecimal(text, fast)) {
+    if (fast != 42) std::abort();  // a refusal leaves the value alone
+    return;
+  }
+  long double general;
+  try {
+    general = ReadNumber(text);
+  } catch (const EConvertError&) {
+    std::abort();  // the fast reading took what no number is
+  }
+  if (!Same(fast, general)) std::abort();
+}
+
+void CheckWriting(std::string_view bytes) {
+  if (bytes.size() < 11) return;
+  long double x = 0;
+  std::memcpy(&x, bytes.data(), 10);
+  const int decimals = static_cast<unsigned char>(bytes[10]) % 20;
+  TTextBuffer common, general;
+  AppendFixed(common, x, decimals);
+  AppendFixedGeneral(general, x, decimals);
+  if (common.View() != general.View()) std::abort();
+}
+
+void CheckLine(std::string_view line, bool csv) {
+  TGridSettings grid;
+  grid.CentralMeridian = 153;
+  grid.A = 6378137;
+  grid.F = 1 / 298.257223563L;
+  grid.K0 = 0.9996L;
+  grid.FalseEasting = 500000;
+  grid.FalseNorthing = 10000000;
+  const TGridPointConverter points(grid);
+  TRecordSettings record;
+  record.Csv = csv;
+  const TRecordLineConverter converter(points, record);
+  TInputColumns columns;
+  columns.HeaderFields = csv ? 4 : 0;
+  TTextBuffer out;
+  try {
+    converter.Convert(line, columns, out);
+  } catch (const ELineError&) {
+  } catch (const EMathError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static const bool ready = (InitFloatEnvironment(), true);
+  (void)ready;
+  const std::size_t n = size - 1;
+  const std::unique_ptr<char[]> copy(new char[n ? n : 1]);
+  std::memcpy(copy.get(), data + 1, n);
+  const std::string_view text(copy.get(), n);
+  switch (data[0] % 4) {
+    case 0: CheckReading(text); break;
+    case 1: CheckWriting(text); break;
+    case 2: CheckLine(text, false); break;
+    default: CheckLine(text, true); break;
+  }
+  return 0;
+}
