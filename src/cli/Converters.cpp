@@ -69,70 +69,43 @@ struct TCsvScan {
   const char* Problem = nullptr;
 };
 
-constexpr const char* kUnclosedQuote =
-    "a quoted field is not closed on its line (a line break inside a field is not taken)";
-constexpr const char* kTextAfterQuote = "a quoted field goes on after its closing quote";
-constexpr const char* kQuoteInside = "a quote inside an unquoted field (quote the field and double its quotes)";
-
-// ScanCsvRow for rows of 16 to 64 bytes, from the masks of their delimiters
-// and quotes: each field's end is the next bit, with no search.
-TCsvScan ScanShortCsvRow(std::string_view line, char delimiter, int first, int second) {
-  TCsvScan scan;
-  const std::size_t n = line.size();
-  const std::uint64_t delimiters = BytesEqual(line.data(), n, delimiter);
-  const std::uint64_t quotes = BytesEqual(line.data(), n, '"');
-  // The bits from i on (i <= 64).
-  const auto from = [](std::uint64_t mask, std::size_t i) { return i < 64 ? mask >> i << i : 0; };
-  std::size_t i = 0;
-  for (;;) {
-    const std::size_t index = scan.Fields++;
-    std::string_view text;
-    bool escaped = false;
-    if (i < n && line[i] == '"') {
-      std::uint64_t after = from(quotes, i + 1);
-      for (;;) {
-        if (!after) {
-          scan.Problem = kUnclosedQuote;
-          return scan;
-        }
-        const auto quote = static_cast<std::size_t>(__builtin_ctzll(after));
-        after &= after - 1;
-        if (quote + 1 < n && line[quote + 1] == '"') {  // a doubled quote
-          escaped = true;
-          after &= after - 1;
-          continue;
-        }
-        text = line.substr(i + 1, quote - i - 1);
-        i = quote + 1;
-        break;
-      }
-      if (i < n && line[i] != delimiter) {
-        scan.Problem = kTextAfterQuote;
-        return scan;
-      }
-    } else {
-      const std::uint64_t next = from(delimiters, i);
-      const std::size_t end = next ? static_cast<std::size_t>(__builtin_ctzll(next)) : n;
-      if (from(quotes, i) & ~from(quotes, end)) {
-        scan.Problem = kQuoteInside;
-        return scan;
-      }
-      text = line.substr(i, end - i);
-      i = end;
-    }
-    for (int k = 0; k < 2; ++k) {
-      if (static_cast<int>(index) == (k == 0 ? first : second)) {
-        scan.Wanted[k] = text;
-        scan.Escaped[k] = escaped;
-      }
-    }
-    if (i >= n) return scan;
-    ++i;  // the delimiter
+// Where a row's next quote and next delimiter are, found by search, for any row.
+struct TSearchedBytes {
+  std::string_view Line;
+  char Delimiter;
+  std::size_t NextQuote(std::size_t from) const { return Line.find('"', from); }
+  std::size_t NextDelimiter(std::size_t from) const { return std::min(Line.find(Delimiter, from), Line.size()); }
+  bool QuoteBetween(std::size_t from, std::size_t to) const {
+    return Line.substr(from, to - from).find('"') != std::string_view::npos;
   }
-}
+};
 
-TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second) {
-  if (line.size() >= 16 && line.size() <= 64) return ScanShortCsvRow(line, delimiter, first, second);
+// The same read off the bit masks of a row of 16 to 64 bytes, with no search.
+class TMaskedBytes {
+public:
+  TMaskedBytes(std::string_view line, char delimiter)
+      : size_(line.size()),
+        delimiters_(BytesEqual(line.data(), line.size(), delimiter)),
+        quotes_(BytesEqual(line.data(), line.size(), '"')) {}
+  std::size_t NextQuote(std::size_t from) const {
+    const std::uint64_t next = From(quotes_, from);
+    return next ? static_cast<std::size_t>(__builtin_ctzll(next)) : std::string_view::npos;
+  }
+  std::size_t NextDelimiter(std::size_t from) const {
+    const std::uint64_t next = From(delimiters_, from);
+    return next ? static_cast<std::size_t>(__builtin_ctzll(next)) : size_;
+  }
+  bool QuoteBetween(std::size_t from, std::size_t to) const { return From(quotes_, from) & ~From(quotes_, to); }
+
+private:
+  // The bits from i on (i <= 64).
+  static std::uint64_t From(std::uint64_t mask, std::size_t i) { return i < 64 ? mask >> i << i : 0; }
+  std::size_t size_;
+  std::uint64_t delimiters_, quotes_;
+};
+
+template <class Bytes>
+TCsvScan ScanCsvRowWith(const Bytes& bytes, std::string_view line, char delimiter, int first, int second) {
   TCsvScan scan;
   std::size_t i = 0;
   for (;;) {
@@ -142,9 +115,9 @@ TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second
     if (i < line.size() && line[i] == '"') {
       const std::size_t start = ++i;
       for (;;) {
-        const std::size_t quote = line.find('"', i);
+        const std::size_t quote = bytes.NextQuote(i);
         if (quote == std::string_view::npos) {
-          scan.Problem = kUnclosedQuote;
+          scan.Problem = "a quoted field is not closed on its line (a line break inside a field is not taken)";
           return scan;
         }
         if (quote + 1 < line.size() && line[quote + 1] == '"') {
@@ -157,18 +130,18 @@ TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second
         break;
       }
       if (i < line.size() && line[i] != delimiter) {
-        scan.Problem = kTextAfterQuote;
+        scan.Problem = "a quoted field goes on after its closing quote";
         return scan;
       }
     } else {
-      const std::size_t end = std::min(line.find(delimiter, i), line.size());
-      text = line.substr(i, end - i);
-      i = end;
+      const std::size_t end = bytes.NextDelimiter(i);
       // Also what a line holds after a quoted line break, up to the closing quote.
-      if (text.find('"') != std::string_view::npos) {
-        scan.Problem = kQuoteInside;
+      if (bytes.QuoteBetween(i, end)) {
+        scan.Problem = "a quote inside an unquoted field (quote the field and double its quotes)";
         return scan;
       }
+      text = line.substr(i, end - i);
+      i = end;
     }
     for (int k = 0; k < 2; ++k) {
       if (static_cast<int>(index) == (k == 0 ? first : second)) {
@@ -179,6 +152,12 @@ TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second
     if (i >= line.size()) return scan;
     ++i;  // the delimiter
   }
+}
+
+TCsvScan ScanCsvRow(std::string_view line, char delimiter, int first, int second) {
+  if (line.size() >= 16 && line.size() <= 64)
+    return ScanCsvRowWith(TMaskedBytes(line, delimiter), line, delimiter, first, second);
+  return ScanCsvRowWith(TSearchedBytes{line, delimiter}, line, delimiter, first, second);
 }
 
 // A field's text with its doubled quotes made single.
