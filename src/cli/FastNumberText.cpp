@@ -19,6 +19,13 @@ constexpr long double kPow10L[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1
                                      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
                                      1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
+// The value of `digits` x 10^-decimals (decimals up to 27), negated when asked:
+// both operands of the one division are exact, so it rounds correctly.
+inline long double DecimalValue(std::uint64_t digits, std::ptrdiff_t decimals, bool negative) {
+  const long double result = static_cast<long double>(digits) / kPow10L[decimals];
+  return negative ? -result : result;
+}
+
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -324,8 +331,7 @@ bool ReadManyDigits(std::string_view text, long double& value) {
       digits = digits * 10 + static_cast<unsigned>(*p - '0');
     }
   }
-  const long double result = static_cast<long double>(digits) / kPow10L[decimals];
-  value = negative ? -result : result;
+  value = DecimalValue(digits, decimals, negative);
   return true;
 }
 
@@ -388,8 +394,7 @@ bool ReadPlainDecimal(std::string_view text, long double& value) {
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   std::uint64_t digits = 0;
   if (int shortDecimals; ReadShortDecimal(p, static_cast<std::size_t>(end - p), digits, shortDecimals)) {
-    const long double result = static_cast<long double>(digits) / kPow10L[shortDecimals];
-    value = negative ? -result : result;
+    value = DecimalValue(digits, shortDecimals, negative);
     return true;
   }
   digits = 0;
@@ -406,8 +411,7 @@ bool ReadPlainDecimal(std::string_view text, long double& value) {
   // 19 digits always fit; beyond, leading zeros decide.
   if (count > 19) return ReadManyDigits(text, value);
   // Both operands are exact, so the one division rounds correctly.
-  const long double result = static_cast<long double>(digits) / kPow10L[decimals];
-  value = negative ? -result : result;
+  value = DecimalValue(digits, decimals, negative);
   return true;
 }
 
