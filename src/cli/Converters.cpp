@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cli/AngleInput.h"
 #include "cli/Blanks.h"
@@ -309,7 +310,10 @@ long double ReadMetres(std::string_view field, std::string_view unreadable) {
   throw ELineError(unreadable, QuotedInput(text) + ": not a number of metres (the decimal point is \".\")");
 }
 
-const TPointFields kEastingNorthing{"missing easting", "missing northing", {"e", "easting"}, {"n", "northing"}, {}};
+// The fields of a conversion that reads easting and northing, with its results.
+TPointFields EastingNorthingFields(std::vector<std::string_view> results) {
+  return {"missing easting", "missing northing", {"e", "easting"}, {"n", "northing"}, std::move(results)};
+}
 
 }  // namespace
 
@@ -353,11 +357,7 @@ void TGridPointConverter::Convert(std::string_view latitudeText, std::string_vie
 }
 
 const TPointFields& TGeoPointConverter::Fields() const {
-  static const TPointFields fields = [] {
-    TPointFields f = kEastingNorthing;
-    f.Results = {"latitude", "longitude", "convergence", "scale"};
-    return f;
-  }();
+  static const TPointFields fields = EastingNorthingFields({"latitude", "longitude", "convergence", "scale"});
   return fields;
 }
 
@@ -392,11 +392,7 @@ void TGeoPointConverter::Convert(std::string_view eastingText, std::string_view 
 }
 
 const TPointFields& TZonePointConverter::Fields() const {
-  static const TPointFields fields = [] {
-    TPointFields f = kEastingNorthing;
-    f.Results = {"easting", "northing", "convergence", "scale"};
-    return f;
-  }();
+  static const TPointFields fields = EastingNorthingFields({"easting", "northing", "convergence", "scale"});
   return fields;
 }
 
