@@ -16,7 +16,8 @@
 
 #include "PointLoop.h"
 #include "geodesy/Refusals.h"
-#include "kestrane/DatumPresets.h"
+#include "kestrane/GridDefinition.h"
+#include "kestrane/GridPresets.h"
 #include "kestrane/AngleMask.h"
 #include "kestrane/AngleText.h"
 #include "kestrane/Errors.h"
@@ -50,7 +51,7 @@ struct TDatumNumbers {
 
 // The numbers of the preset named exactly `name`; nullopt for any other name.
 std::optional<TDatumNumbers> DatumNumbers(std::string_view name) {
-  const TDatumPreset* preset = FindDatumPreset(name);
+  const TGridPreset* preset = FindGridPreset(name);
   if (!preset) return std::nullopt;
   return TDatumNumbers{preset->A, preset->InverseFlattening, preset->K0, preset->FalseEasting,
                        preset->FalseNorthing};
@@ -58,7 +59,7 @@ std::optional<TDatumNumbers> DatumNumbers(std::string_view name) {
 
 std::vector<std::string> DatumNames() {
   std::vector<std::string> names;
-  for (const TDatumPreset& preset : DatumPresets()) names.emplace_back(preset.Item);
+  for (const TGridPreset& preset : GridPresets()) names.emplace_back(preset.Name);
   return names;
 }
 
@@ -148,21 +149,8 @@ struct TProjectionArguments {
 // The keyword of a parameter the library refuses; the central meridian's is
 // the caller's (central_meridian, zone, from_zone, ...).
 const char* ParameterKeyword(EParameterError::TParameter parameter, const char* cmKeyword) {
-  switch (parameter) {
-    case EParameterError::ppSemiMajorAxis:
-      return "a";
-    case EParameterError::ppFlattening:
-      return "invf";
-    case EParameterError::ppScaleFactor:
-      return "k0";
-    case EParameterError::ppFalseEasting:
-      return "false_easting";
-    case EParameterError::ppFalseNorthing:
-      return "false_northing";
-    case EParameterError::ppCentralMeridian:
-      break;
-  }
-  return cmKeyword;
+  if (parameter == EParameterError::ppCentralMeridian) return cmKeyword;
+  return GridParameterName(parameter).Keyword.data();
 }
 
 // The projection about centralMeridian; a parameter without meaning raises
@@ -796,7 +784,7 @@ PYBIND11_MODULE(kestrane, m) {
   py::class_<TPyTransverseMercator>(m, "TransverseMercator", kTransverseMercatorDoc)
       .def(py::init<py::object, py::object, py::object, py::object, py::object, py::object,
                     py::object, py::object, py::object>(),
-           arg("datum") = std::string(kDefaultDatumItem), py::kw_only(), arg("a") = py::none(),
+           arg("datum") = std::string(kDefaultGridPreset), py::kw_only(), arg("a") = py::none(),
            arg("invf") = py::none(), arg("k0") = py::none(), arg("false_easting") = py::none(),
            arg("false_northing") = py::none(), arg("central_meridian") = py::none(),
            arg("zone") = py::none(), arg("method") = "redfearn")
@@ -925,7 +913,7 @@ PYBIND11_MODULE(kestrane, m) {
       },
       arg("easting"), arg("northing"), py::kw_only(), arg("from_zone") = py::none(),
       arg("to_zone") = py::none(), arg("from_central_meridian") = py::none(),
-      arg("to_central_meridian") = py::none(), arg("datum") = std::string(kDefaultDatumItem),
+      arg("to_central_meridian") = py::none(), arg("datum") = std::string(kDefaultGridPreset),
       arg("a") = py::none(), arg("invf") = py::none(), arg("k0") = py::none(),
       arg("false_easting") = py::none(), arg("false_northing") = py::none(),
       arg("method") = "redfearn", arg("threads") = py::none(), arg("errors") = "raise",

@@ -1,18 +1,18 @@
 #pragma once
-// The six datum presets, as numbers: the ellipsoid, the central scale factor and
-// the false origin of each, found by the name the command-line converter takes
-// for it. The windows' datum lists label them and write their numbers into their
-// parameter fields.
+// The grid presets (kestrane/GridPresets.h) under the names of the library's
+// first version, kept for the programs built on it: the same presets in the
+// same order, found by their exact name. New code uses GridPresets.h.
 
 #include <cstddef>
 #include <string_view>
 
 #include "kestrane/Export.h"
+#include "kestrane/GridPresets.h"
 
 namespace kestrane {
 
 struct TDatumPreset {
-  std::string_view Item;          // its name ("WGS84 South"), as --datum takes it
+  std::string_view Item;          // its name ("WGS84 South")
   long double A;                  // semi-major axis, metres
   long double InverseFlattening;  // 1/f
   long double K0;                 // central scale factor
@@ -20,7 +20,6 @@ struct TDatumPreset {
   long double FalseNorthing;      // metres
 };
 
-// The presets in a row, for range-for and indexing.
 struct TDatumPresetList {
   const TDatumPreset* First;
   std::size_t Count;
@@ -31,15 +30,11 @@ struct TDatumPresetList {
   const TDatumPreset& operator[](std::size_t i) const { return First[i]; }
 };
 
-// The presets in the order of the windows' datum lists (index 0 to 5):
-// "ANS", "Custom" (the WGS84 values), "GRS80 South", "WGS72 South",
-// "WGS84 South", "WGS84 North".
-KESTRANE_API TDatumPresetList DatumPresets();
-
+[[deprecated("use GridPresets()")]] KESTRANE_API TDatumPresetList DatumPresets();
 // The preset whose Item is exactly `item`, or nullptr.
-KESTRANE_API const TDatumPreset* FindDatumPreset(std::string_view item);
+[[deprecated("use FindGridPreset()")]] KESTRANE_API const TDatumPreset* FindDatumPreset(
+    std::string_view item);
 
-// The preset selected when a window opens and the command's default.
-inline constexpr std::string_view kDefaultDatumItem = "WGS84 South";
+inline constexpr std::string_view kDefaultDatumItem = kDefaultGridPreset;
 
 }  // namespace kestrane

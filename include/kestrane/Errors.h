@@ -46,7 +46,9 @@ public:
 };
 
 // A parameter of an ellipsoid or a projection that has no meaning (a semi-major
-// axis of 0, a scale factor that is not a number); Parameter() says which.
+// axis of 0, a scale factor that is not a number, an unknown preset); Parameter()
+// says which, and GridParameterName (kestrane/GridDefinition.h) how each front
+// end names it.
 class KESTRANE_API EParameterError : public EConvertError {
 public:
   enum TParameter : unsigned char {
@@ -55,7 +57,10 @@ public:
     ppScaleFactor,
     ppCentralMeridian,
     ppFalseEasting,
-    ppFalseNorthing
+    ppFalseNorthing,
+    ppZone,    // a UTM zone, or a hemisphere where it has no meaning
+    ppMethod,  // the projection's method
+    ppPreset   // a grid preset's name
   };
   EParameterError(TParameter parameter, const std::string& message)
       : EConvertError(message), parameter_(parameter) {}

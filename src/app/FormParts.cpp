@@ -17,7 +17,7 @@
 
 #include "app/Guarded.h"
 #include "app/TextFit.h"
-#include "kestrane/DatumPresets.h"
+#include "kestrane/GridPresets.h"
 #include "kestrane/AngleText.h"
 #include "ostrel/qt/TOstrel.h"
 #include "platform/MaskEditCore.h"
@@ -441,7 +441,7 @@ QString PresetNumber(long double value, const TFormatSettings& numbers) {
 void WriteDatumPreset(const TDatumPanel& panel, int index, const TFormatSettings& numbers) {
   if (index < 0 || index >= static_cast<int>(std::size(kDatumItems))) return;
   const TDatumItem& item = kDatumItems[index];
-  const TDatumPreset* preset = FindDatumPreset(item.Preset);
+  const TGridPreset* preset = FindGridPreset(item.Preset);
   panel.EditName->setText(QString::fromLatin1(item.Name));
   panel.Edita->setText(PresetNumber(preset->A, numbers));
   panel.Editf->setText(PresetNumber(preset->InverseFlattening, numbers));

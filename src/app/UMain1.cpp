@@ -12,7 +12,7 @@
 #include "app/AboutText.h"
 #include "app/DatumFile.h"
 #include "app/PlatformServices.h"
-#include "kestrane/DatumPresets.h"
+#include "kestrane/GridPresets.h"
 #include "kestrane/TransverseMercator.h"
 #include "ostrel/qt/TOstrel.h"
 #include "platform/Latin1.h"
@@ -158,7 +158,7 @@ int TForm1::SelectedIndex(const QComboBox* box) { return kestrane::SelectedIndex
 int TForm1::SpinValue() const { return kestrane::SpinValue(SpinEdit1); }
 
 void TForm1::FormActivate(QObject* Sender) {
-  DatumSet->setCurrentIndex(DatumIndex(kDefaultDatumItem));
+  DatumSet->setCurrentIndex(DatumIndex(kDefaultGridPreset));
   Units1->setCurrentIndex(0);    // "DMS"
   SpinEdit1->setValue(Ostrel1->GetAnglePods());
   DatumSetChange(Sender);

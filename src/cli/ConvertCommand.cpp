@@ -12,7 +12,8 @@
 #include "cli/HelpText.h"
 #include "cli/LinePipeline.h"
 #include "cli/QuotedInput.h"
-#include "kestrane/DatumPresets.h"
+#include "kestrane/GridDefinition.h"
+#include "kestrane/GridPresets.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/Zones.h"
 #include "kestrane/AngleMask.h"
@@ -108,8 +109,8 @@ int IntegerOption(const std::string& option, const std::string& text, int low, i
 // The datum presets' items, quoted and separated by ", ".
 std::string DatumItemList() {
   std::string names;
-  for (const TDatumPreset& preset : DatumPresets())
-    names.append(names.empty() ? "" : ", ").append("\"").append(preset.Item).append("\"");
+  for (const TGridPreset& preset : GridPresets())
+    names.append(names.empty() ? "" : ", ").append("\"").append(preset.Name).append("\"");
   return names;
 }
 
@@ -286,7 +287,7 @@ struct TParse {
   TParse(TCommandLine& line, const TCommandEntry& command) : Line(line), Command(command) {}
   TCommandLine& Line;
   const TCommandEntry& Command;
-  const TDatumPreset* Datum = FindDatumPreset(kDefaultDatumItem);
+  const TGridPreset* Datum = FindGridPreset(kDefaultGridPreset);
   std::optional<std::string> A, InverseFlattening, K0, FalseEasting, FalseNorthing;
   std::optional<std::string> Cm, ZoneNumber, From, FromCm, ToZone, ToCm;
   TProjectionMethod Method = pmRedfearn;
@@ -353,8 +354,8 @@ const TOption kOptions[] = {
     {"--datum", kProjecting, true,
      [](TParse& p, const std::string&, const std::string& value) {
        p.Datum = nullptr;
-       for (const TDatumPreset& preset : DatumPresets())
-         if (EqualsIgnoringCase(preset.Item, value)) p.Datum = &preset;
+       for (const TGridPreset& preset : GridPresets())
+         if (EqualsIgnoringCase(preset.Name, value)) p.Datum = &preset;
        if (!p.Datum)
          throw EUsageError("--datum: unknown datum " + QuotedInput(value) + " (" + DatumItemList() + ")");
      }},
@@ -481,7 +482,7 @@ void BuildProjection(TParse& parse) {
   }
   // The projection is built, and its parameters checked, before any line is
   // read: a parameter it refuses is a usage error naming the option.
-  const TDatumPreset& datum = *parse.Datum;
+  const TGridPreset& datum = *parse.Datum;
   const std::optional<std::string>* const texts[] = {&parse.A, &parse.InverseFlattening, &parse.K0,
                                                      &parse.FalseEasting, &parse.FalseNorthing};
   const long double datumValues[] = {datum.A, datum.InverseFlattening, datum.K0, datum.FalseEasting,
@@ -497,14 +498,8 @@ void BuildProjection(TParse& parse) {
     if (line.Command == TCommand::Line) line.Geodesic.Reductions.emplace(*line.Grid.Projection);
   } catch (const EParameterError& e) {
     int i = -1;
-    switch (e.Parameter()) {
-      case EParameterError::ppSemiMajorAxis: i = 0; break;
-      case EParameterError::ppFlattening: i = 1; break;
-      case EParameterError::ppScaleFactor: i = 2; break;
-      case EParameterError::ppFalseEasting: i = 3; break;
-      case EParameterError::ppFalseNorthing: i = 4; break;
-      case EParameterError::ppCentralMeridian: break;
-    }
+    for (int k = 0; k < 5; ++k)
+      if (GridParameterName(e.Parameter()).Option == options[k]) i = k;
     if (i < 0) throw EUsageError(std::string("the central meridian: ") + e.what());
     throw EUsageError(std::string(options[i]) + ": " + QuotedInput(texts[i]->value_or("")) + ": " + e.what());
   }

@@ -15,7 +15,7 @@
 #include "app/Guarded.h"
 #include "app/PlatformServices.h"
 #include "app/TextFit.h"
-#include "kestrane/DatumPresets.h"
+#include "kestrane/GridPresets.h"
 #include "geodesy/Refusals.h"
 #include "kestrane/Errors.h"
 #include "ostrel/qt/TOstrel.h"
@@ -169,7 +169,7 @@ void TGridToGeographicForm::showEvent(QShowEvent* event) {
 }
 
 void TGridToGeographicForm::FormActivate(QObject* Sender) {
-  DatumSet->setCurrentIndex(DatumIndex(kDefaultDatumItem));
+  DatumSet->setCurrentIndex(DatumIndex(kDefaultGridPreset));
   Units1->setCurrentIndex(0);  // "DMS"
   unit_ = 0;
   SpinEdit1->setValue(OstrelCentralMeridian->GetAnglePods());

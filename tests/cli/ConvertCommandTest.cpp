@@ -15,7 +15,7 @@
 #include "CommandRun.h"
 #include "cli/AngleInput.h"
 #include "cli/CsvReadBack.h"
-#include "kestrane/DatumPresets.h"
+#include "kestrane/GridPresets.h"
 #include "kestrane/AngleMask.h"
 #include "platform/FloatEnvironment.h"
 #include "platform/NumberText.h"
@@ -680,8 +680,8 @@ TEST_F(ConvertCommand, HelpNamesEveryDatumAndFormat) {
   for (char c : HelpText())
     if (!(std::isspace(static_cast<unsigned char>(c)) && !help.empty() && help.back() == ' '))
       help += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
-  for (const TDatumPreset& preset : DatumPresets()) {
-    const std::string item(preset.Item);
+  for (const TGridPreset& preset : GridPresets()) {
+    const std::string item(preset.Name);
     EXPECT_NE(help.find(item.find(' ') == std::string::npos ? item : "\"" + item + "\""), std::string::npos)
         << item;
   }
