@@ -77,8 +77,8 @@ bool IsHidden(char32_t c) {
   return false;
 }
 
-// The control bytes a NUL may be handed over as: C0 and DEL first, which no
-// message of the library holds but in a quoted text.
+// The control bytes a NUL may be handed over as: those of C0 and DEL, which no
+// message of the library holds but in the text it quotes.
 constexpr bool IsStandIn(unsigned char c) {
   return (c >= 0x01 && c <= 0x1F) || c == 0x7F;
 }
