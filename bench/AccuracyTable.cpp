@@ -1,4 +1,4 @@
-// The tables of README's "Accuracy": Kestrane's two methods and the peers
+// The tables of doc/accuracy.md: Kestrane's two methods and the peers
 // against the exact transverse Mercator, the 2000 points of Lee's formulas in
 // 40-digit arithmetic (tests/data/tm-exact-wgs84.txt, WGS84, k0 = 0.9996) in
 // their four quadrants; the largest error by distance from the central

@@ -48,6 +48,9 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/KestraneConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/KestraneConfig.cmake ${CMAKE_BINARY_DIR}/KestraneConfigVersion.cmake
   DESTINATION ${KESTRANE_CMAKE_DIR} COMPONENT development)
+# The same package in the build tree (-DKestrane_DIR=BUILD): the targets of
+# this tree beside the config file.
+export(EXPORT KestraneTargets NAMESPACE Kestrane:: FILE ${CMAKE_BINARY_DIR}/KestraneTargets.cmake)
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kestrane.pc.in ${CMAKE_BINARY_DIR}/kestrane.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/kestrane.pc
