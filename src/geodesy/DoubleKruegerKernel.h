@@ -261,7 +261,7 @@ void ForwardKernel(const TDoubleKruegerSeries& s, std::size_t count, const doubl
     const V derivativeRe = Set(1) + sum.DerivativeRe, derivativeIm = sum.DerivativeIm;
     const V turnRe = Fma(sphericalRe, derivativeRe, sphericalIm * derivativeIm);
     const V turnIm = Fnma(sphericalRe, derivativeIm, sphericalIm * derivativeRe);
-    const V convergence = Set(0) - Degrees(Atan2(turnIm, turnRe));
+    const V convergence = Set(-1) * Degrees(Atan2(turnIm, turnRe));  // −0 on the meridian
 
     // 4. Scale: k0 · (A/a) · |dζ/dζ'| · √(1 − e² sin²φ) / H.
     const V scale = scale0 *
@@ -336,7 +336,7 @@ void ReverseKernel(const TDoubleKruegerSeries& s, std::size_t count, const doubl
     const V sphericalRe = xp.Cos * yp.Cos, sphericalIm = xp.Sin * yp.Sin;
     const V turnRe = Fnma(sphericalIm, derivativeIm, sphericalRe * derivativeRe);
     const V turnIm = Fma(sphericalRe, derivativeIm, sphericalIm * derivativeRe);
-    const V convergence = Set(0) - Degrees(Atan2(turnIm, turnRe));
+    const V convergence = Set(-1) * Degrees(Atan2(turnIm, turnRe));  // −0 on the meridian
     const V kPrime = Select(pole, Set(s.PoleScaleOverK0AOverA),
                             Sqrt(Fnma(e2 * sinPhi, sinPhi, Set(1))) * secPhi * r);
     const V scale = Set(s.K0AOverA) * kPrime /

@@ -230,6 +230,7 @@ TArrayOutcome RunDouble(const TState& state, bool reverse, std::size_t count, TD
 
 TArrayOutcome RunExtended(const TState& state, bool reverse, std::size_t count, TDoublesIn in1,
                           TDoublesIn in2, TDoublesOut (&out)[4], TStatusesOut status) {
+  THeldFloatEnvironment held;
   TOutcomeBuilder outcome(out, status);
   const TTransverseMercator& projection = state.Projection;
   for (std::size_t i = 0; i < count; ++i) {
