@@ -1,6 +1,9 @@
 // The double-precision Krüger kernels with AVX2 and FMA: four points at a
 // time. Built with -mavx2 -mfma (src/geodesy/CMakeLists.txt); called only on
-// a processor that has both (TransverseMercatorArrays.cpp).
+// a processor that has both (TransverseMercatorArrays.cpp). Everything here
+// stays inside this file (an anonymous namespace, no inline function of a
+// header used), so that no AVX2 copy of a shared inline function can stand in
+// for the plain one elsewhere in the library.
 
 #include <immintrin.h>
 #include <sleef.h>
