@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "geodesy/ExactTransverseMercator.h"
-#include "geodesy/Krueger.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/Krueger.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "platform/FloatEnvironment.h"
 
 namespace {

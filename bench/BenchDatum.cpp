@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "geodesy/GeodeticShift.h"
-#include "geodesy/KruegerShift.h"
+#include "geodesy/datum/GeodeticShift.h"
+#include "geodesy/datum/KruegerShift.h"
 #include "geodesy/Ntv2TestFile.h"
 #include "kestrane/DatumChain.h"
 #include "platform/FloatEnvironment.h"

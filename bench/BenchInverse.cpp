@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GeodesicLines.h"
-#include "geodesy/Krueger.h"
+#include "geodesy/projection/Krueger.h"
 #include "kestrane/Geodesic.h"
 #include "kestrane/TransverseMercator.h"
 #include "platform/FloatEnvironment.h"

@@ -123,7 +123,7 @@ private:
   std::vector<std::vector<TTransverseMercator>> projections_;
   std::vector<THelmert> helmerts_;
   std::vector<TStep> steps_;
-  struct TChange;  // what ConvertByChange prepares once (geodesy/GeodeticShift.h, KruegerShift.h)
+  struct TChange;  // what ConvertByChange prepares once (geodesy/datum/GeodeticShift.h, KruegerShift.h)
   std::shared_ptr<const TChange> change_;
 };
 

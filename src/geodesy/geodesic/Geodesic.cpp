@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "geodesy/GeodesicSeries.h"
+#include "geodesy/geodesic/GeodesicSeries.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
 #include "platform/FloatEnvironment.h"

@@ -1,8 +1,8 @@
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 
 #include <cmath>
 
-#include "geodesy/MeridianDistance.h"
+#include "geodesy/projection/MeridianDistance.h"
 #include "geodesy/SineCosine.h"
 #include "platform/FloatEnvironment.h"
 

@@ -4,7 +4,7 @@
 // forward and the inverse with them. TTransverseMercator uses kKruegerOrder;
 // the other orders are kept so that the accuracy table can measure each.
 
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 
 namespace kestrane {
 

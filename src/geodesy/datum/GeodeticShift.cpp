@@ -1,7 +1,7 @@
 // The change of geodetic coordinates by Newton's method on differences
-// (geodesy/GeodeticShift.h).
+// (geodesy/datum/GeodeticShift.h).
 
-#include "geodesy/GeodeticShift.h"
+#include "geodesy/datum/GeodeticShift.h"
 
 #include <cmath>
 

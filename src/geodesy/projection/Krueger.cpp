@@ -5,7 +5,7 @@
 // Clenshaw's recurrence in the complex angle ξ + iη, and convergence and scale
 // from the derivative of the same sums.
 
-#include "geodesy/Krueger.h"
+#include "geodesy/projection/Krueger.h"
 
 #include <cmath>
 

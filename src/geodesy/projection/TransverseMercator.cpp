@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "geodesy/Krueger.h"
+#include "geodesy/projection/Krueger.h"
 #include "geodesy/Refusals.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 
 namespace kestrane {
 

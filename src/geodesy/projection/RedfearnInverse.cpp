@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "geodesy/MeridianDistance.h"
+#include "geodesy/projection/MeridianDistance.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {

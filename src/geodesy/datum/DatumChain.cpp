@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "geodesy/GeodeticShift.h"
-#include "geodesy/Krueger.h"
-#include "geodesy/KruegerShift.h"
+#include "geodesy/datum/GeodeticShift.h"
+#include "geodesy/projection/Krueger.h"
+#include "geodesy/datum/KruegerShift.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
 #include "platform/FloatEnvironment.h"
@@ -249,7 +249,7 @@ const TTransverseMercator& TDatumChain::Projection(unsigned char index, int zone
   return projections[static_cast<std::size_t>(zone - 1)];
 }
 
-// Within the reach of the change (geodesy/GeodeticShift.h, KruegerShift.h) no
+// Within the reach of the change (geodesy/datum/GeodeticShift.h, KruegerShift.h) no
 // arithmetic fault can arise: the inputs are finite, each division is by a
 // quantity kept away from 0. So it goes without the fault check's reading of
 // the status words, which would cost a tenth of its time.

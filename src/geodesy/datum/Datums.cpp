@@ -8,7 +8,7 @@ namespace kestrane {
 
 namespace {
 // The Australian National Spheroid and GRS80, as the datum presets "ANS" and
-// "GRS80 South" give them (geodesy/GridPresets.cpp).
+// "GRS80 South" give them (geodesy/grid/GridPresets.cpp).
 constexpr long double kAnsA = 6378160, kAnsInverseF = 298.25L;
 constexpr long double kGrs80A = 6378137, kGrs80InverseF = 298.257222101L;
 
