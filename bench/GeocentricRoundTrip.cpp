@@ -80,7 +80,7 @@ TErrors Measure(const TGeocentric& geocentric, Reverse reverse, long double low,
 
 int main() {
   kestrane::InitFloatEnvironment();
-  const TGeocentric geocentric(kA, kF);
+  const TGeocentric geocentric(kestrane::TEllipsoid(kA, kF));
   const struct {
     const char* Name;
     long double Low, High;

@@ -74,6 +74,17 @@ const TDatumDefinition& DatumDefinition(TDatum datum) {
   return Datums()[datum];
 }
 
+const TEllipsoid& DatumEllipsoid(TDatum datum) {
+  static const std::array<TEllipsoid, kDatums.size()> ellipsoids = [] {
+    const auto of = [](const TDatumDefinition& d) {
+      return TEllipsoid::FromInverseFlattening(d.A, d.InverseFlattening);
+    };
+    return std::array<TEllipsoid, kDatums.size()>{of(kDatums[0]), of(kDatums[1]), of(kDatums[2]),
+                                                  of(kDatums[3]), of(kDatums[4])};
+  }();
+  return ellipsoids[datum];
+}
+
 const std::vector<TDatumTransformation>& DatumTransformations() {
   static const std::vector<TDatumTransformation> transformations(kTransformations.begin(),
                                                                  kTransformations.end());

@@ -30,9 +30,9 @@ struct TKruegerSeries {
   long double MaxEta;
 };
 
-// The series for flattening f (0 <= f < 1, as TEllipsoid checks it).
+// The series of the ellipsoid.
 template <int Order>
-TKruegerSeries MakeKruegerSeries(long double f);
+TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid);
 
 // Forward and inverse with the series of the parameters' flattening. They
 // check nothing but what the mathematics needs: the inverse refuses a

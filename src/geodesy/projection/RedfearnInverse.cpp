@@ -52,7 +52,7 @@ TGeographicCoordinates RedfearnReverse(long double easting, long double northing
               falseNorthing = parameters.FalseNorthing;
   Launder(easting, northing, centralMeridian, a, f, k0, falseEasting, falseNorthing);
 
-  const long double e2 = 2 * f - f * f;
+  const long double e2 = RedfearnE2(f);
   const long double n = f / (2 - f);
   const TMeridianDistanceCoefficients c = MeridianDistanceCoefficients(e2);
   const long double dE = easting - falseEasting;

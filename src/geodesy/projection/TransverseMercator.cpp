@@ -75,7 +75,7 @@ TTransverseMercator::TTransverseMercator(const TEllipsoid& ellipsoid, long doubl
       series->Reverse = RedfearnReverseBy;
       break;
     case pmKrueger:
-      series->Krueger = MakeKruegerSeries<kKruegerOrder>(ellipsoid.F());
+      series->Krueger = MakeKruegerSeries<kKruegerOrder>(ellipsoid);
       series->Forward = KruegerForwardBy;
       series->Reverse = KruegerReverseBy;
       break;
