@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "geodesy/ExactTransverseMercator.h"
-#include "geodesy/Krueger.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/Krueger.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "platform/FloatEnvironment.h"
 
 namespace {
@@ -139,7 +139,7 @@ const kestrane::TProjectionParameters kReference{0, kestrane::kExactA, kestrane:
 
 template <int Order>
 TForward KruegerForwardOf() {
-  return [series = kestrane::MakeKruegerSeries<Order>(kestrane::kExactF)](const TExactPoint& p) {
+  return [series = kestrane::MakeKruegerSeries<Order>(kestrane::TEllipsoid(kestrane::kExactA, kestrane::kExactF))](const TExactPoint& p) {
     const auto g = kestrane::KruegerForward<Order>(p.Latitude, p.Longitude, kReference, series);
     return TAnswer{g.Easting, g.Northing, g.Convergence, g.Scale};
   };
@@ -147,7 +147,7 @@ TForward KruegerForwardOf() {
 
 template <int Order>
 TInverse KruegerInverseOf() {
-  return [series = kestrane::MakeKruegerSeries<Order>(kestrane::kExactF)](const TExactPoint& p) {
+  return [series = kestrane::MakeKruegerSeries<Order>(kestrane::TEllipsoid(kestrane::kExactA, kestrane::kExactF))](const TExactPoint& p) {
     const auto g = kestrane::KruegerInverse<Order>(p.Easting, p.Northing, kReference, series);
     return TAnswer{g.Latitude, g.Longitude, g.Convergence, g.Scale};
   };

@@ -1,7 +1,8 @@
-# libkestrane.so.1: the ellipsoid, the projection, zones, angle texts and the
-# errors (include/kestrane/), for the programs here and for other programs,
-# with its CMake package (find_package(Kestrane) gives Kestrane::kestrane) and
-# its pkg-config file (kestrane.pc). Included from src/CMakeLists.txt once the
+# libkestrane.so.1: the ellipsoid, the projections, zones and grids, the
+# geodesics and grid reductions, the datums and their transformations, angle
+# texts, number texts and the errors (include/kestrane/), for the programs
+# here and for other programs, with its CMake package (find_package(Kestrane)
+# gives Kestrane::kestrane) and its pkg-config file (kestrane.pc). Included from src/CMakeLists.txt once the
 # layers exist.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)

@@ -5,7 +5,7 @@
 #include <emmintrin.h>
 #include <sleef.h>
 
-#include "geodesy/DoubleKrueger.h"
+#include "geodesy/projection/DoubleKrueger.h"
 
 namespace kestrane {
 namespace sse2 {
@@ -58,7 +58,7 @@ inline V Atan(V x) { return {Sleef_atand2_u10sse2(x.v)}; }
 inline V Asinh(V x) { return {Sleef_asinhd2_u10sse2(x.v)}; }
 inline V Expm1(V x) { return {Sleef_expm1d2_u10sse2(x.v)}; }
 
-#include "geodesy/DoubleKruegerKernel.h"
+#include "geodesy/projection/DoubleKruegerKernel.h"
 
 }  // namespace
 }  // namespace sse2

@@ -8,7 +8,7 @@
 #include <immintrin.h>
 #include <sleef.h>
 
-#include "geodesy/DoubleKrueger.h"
+#include "geodesy/projection/DoubleKrueger.h"
 
 namespace kestrane {
 namespace avx2 {
@@ -47,7 +47,7 @@ inline V Atan(V x) { return {Sleef_atand4_u10avx2(x.v)}; }
 inline V Asinh(V x) { return {Sleef_asinhd4_u10avx2(x.v)}; }
 inline V Expm1(V x) { return {Sleef_expm1d4_u10avx2(x.v)}; }
 
-#include "geodesy/DoubleKruegerKernel.h"
+#include "geodesy/projection/DoubleKruegerKernel.h"
 
 }  // namespace
 }  // namespace avx2

@@ -11,8 +11,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "geodesy/DoubleKrueger.h"
-#include "geodesy/Krueger.h"
+#include "geodesy/projection/DoubleKrueger.h"
+#include "geodesy/projection/Krueger.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
 
@@ -46,7 +46,7 @@ namespace {
 using TState = TTransverseMercatorArrays::TState;
 
 TDoubleKruegerSeries DoubleSeries(const TTransverseMercator& projection) {
-  const TKruegerSeries s = MakeKruegerSeries<kDoubleKruegerOrder>(projection.Ellipsoid().F());
+  const TKruegerSeries s = MakeKruegerSeries<kDoubleKruegerOrder>(projection.Ellipsoid());
   TDoubleKruegerSeries d{};
   for (int j = 0; j <= kDoubleKruegerOrder; ++j) {
     d.Alpha[j] = static_cast<double>(s.Alpha[j]);
@@ -57,7 +57,7 @@ TDoubleKruegerSeries DoubleSeries(const TTransverseMercator& projection) {
   for (int j = 0; j < 5; ++j) d.Delta[j] = static_cast<double>(s.Delta[j]);
   d.E = static_cast<double>(s.E);
   d.E2 = static_cast<double>(s.E2);
-  d.OneMinusE2 = static_cast<double>(1 - s.E2);
+  d.OneMinusE2 = static_cast<double>(projection.Ellipsoid().OneMinusE2());
   d.KA = static_cast<double>(projection.K0() * projection.Ellipsoid().A() * s.AOverA);
   d.K0AOverA = static_cast<double>(projection.K0() * s.AOverA);
   d.PoleScaleOverK0AOverA = static_cast<double>(sqrtl(1 - s.E2) * expl(s.E * atanhl(s.E)));
