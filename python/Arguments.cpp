@@ -4,9 +4,10 @@
 #include <limits>
 
 #include "kestrane/GridPresets.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Processors.h"
+#include "kestrane/Text.h"
 #include "kestrane/Zones.h"
-#include "platform/NumberText.h"
-#include "platform/Processors.h"
 
 namespace kestrane::python {
 
@@ -288,15 +289,10 @@ TGridDefinition GridDefinition(const TGridKeywords& grid, const TMeridianKeyword
 }
 
 TAngleMask AngleMask(const std::string& name) {
-  const auto lower = [](std::string_view text) {
-    std::string low(text);
-    for (char& c : low) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return low;
-  };
-  const std::string wanted = lower(name);
   for (int m = amDMS; m < kAngleMaskCount; ++m) {
     const auto mask = static_cast<TAngleMask>(m);
-    if (lower(AngleMaskName(mask).substr(2)) == wanted) return mask;  // "LatDMS" of "amLatDMS"
+    if (EqualsIgnoringCase(AngleMaskName(mask).substr(2), name))
+      return mask;  // "LatDMS" of "amLatDMS"
   }
   throw py::value_error(
       "mask: unknown angle format '" + ShownText(name) +

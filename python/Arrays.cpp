@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "geodesy/Refusals.h"
 #include "kestrane/AngleText.h"
+#include "kestrane/FloatEnvironment.h"
+#include "kestrane/Refusals.h"
+#include "kestrane/Text.h"
 #include "kestrane/Zones.h"
-#include "platform/FloatEnvironment.h"
-#include "platform/Latin1.h"
 
 namespace kestrane::python {
 
