@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "cli/LineError.h"
 #include "geodesy/Refusals.h"
 #include "kestrane/AngleText.h"
 #include "kestrane/Errors.h"
@@ -13,10 +14,30 @@ namespace kestrane {
 
 std::string AngleFieldText(long double value, TAngleMask mask, int pods, char decimalPoint) {
   if (IsLatFormat(mask) && !(std::fabs(value) <= 90))
-    throw EConvertError(RefusalText("latitude", value, kDegreeDecimals, "lies beyond 90 degrees"));
+    throw ELineError("cannot write angle",
+                     RefusalText("latitude", value, kDegreeDecimals, "lies beyond 90 degrees"));
   std::string text = Latin1ToUtf8(AngleToText(value, mask, pods).value_or(std::string()));
   if (decimalPoint != '.') std::replace(text.begin(), text.end(), '.', decimalPoint);  // the field's is "."
   return text;
+}
+
+TAngleMask LayoutOf(TAngleRole role, TGeoFormat to) {
+  const bool dms = to == TGeoFormat::DMS;
+  switch (role) {
+    case TAngleRole::Latitude: return dms ? amLatDMS : amLatDM;
+    case TAngleRole::Longitude: return dms ? amLongDMS : amLongDM;
+    case TAngleRole::Azimuth: break;
+  }
+  return dms ? amDMS : amDM;
+}
+
+void AppendAngle(TTextBuffer& out, long double degrees, TAngleRole role, TGeoFormat to, int decimals,
+                 const TFieldStyle& style) {
+  if (to == TGeoFormat::Degrees) {
+    AppendFixed(out, degrees, decimals, style.DecimalPoint);
+    return;
+  }
+  AppendTextField(out, AngleFieldText(degrees, LayoutOf(role, to), decimals, style.DecimalPoint), style);
 }
 
 }  // namespace kestrane

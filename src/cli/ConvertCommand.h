@@ -28,7 +28,7 @@ public:
 
 struct TCommandLine {
   enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Geodesic, Line } Command = TCommand::Help;
-  TGridSettings Grid;  // the projection, for grid, geo and zone
+  TGridSettings Grid;  // each command's own settings
   TGeoSettings Geo;
   TZoneSettings Zone;
   TRecordSettings Records;

@@ -64,7 +64,7 @@ TEST_F(ConvertCommand, GridGivesTheWorkedExamples) {
   }
 }
 
-// The window's example: the three angle fields' DMS texts, each datum preset.
+// The window's example: the three angle fields' DMS texts, each grid preset.
 TEST_F(ConvertCommand, GridGivesTheWindowsResultForEachPreset) {
   const struct {
     const char *Datum, *Easting, *Northing;

@@ -357,7 +357,7 @@ TEST_F(GeodesicCommand, BadOptionsStopBeforeReadingWithUsage) {
        "--invf: \"50\": flattening 0.020000000 lies outside 0 to 0.01"},
       {{"geodesic", "--inverse", "--a", "0"}, "--a: \"0\": semi-major axis"},
       {{"geodesic", "--inverse", "--datum", "Mars"}, "unknown datum \"Mars\""},
-      {{"geodesic", "--inverse", "--k0", "x"}, "--k0: \"x\" is not a number"},
+      {{"geodesic", "--inverse", "--k0", "x"}, "unknown option \"--k0\" for geodesic"},
       {{"geodesic", "--inverse", "--to", "LatDMS"},
        "--to: unknown format \"LatDMS\" (DEG, DMS or DM)"},
       {{"geodesic", "--inverse", "--pods", "19"},

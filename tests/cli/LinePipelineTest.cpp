@@ -267,9 +267,10 @@ struct TDigestRun {
 
 void RunPoints(std::size_t lines, unsigned threads, TDigestRun& run) {
   InitFloatEnvironment();
+  TGridOptions options;  // WGS84 South
+  options.CentralMeridian = 153;
   TGridSettings grid;
-  grid.Projection.emplace(TEllipsoid::FromInverseFlattening(6378137, 298.257223563L), 0.9996L, 153,
-                          500000, 10000000);
+  grid.Grid.emplace(options);
   const TGridPointConverter points(grid);
   const TRecordConverters converter(points, TRecordSettings{});
   TPipelineSettings settings;
