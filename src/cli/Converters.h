@@ -30,10 +30,11 @@
 //  3. Add the command to the tables of cli/CommandOptions.cpp: kCommands (its
 //     name, its coordinate list, a function building its point converter
 //     from the command line); its bit in kRecords, which gives it --csv,
-//     --delimiter and --columns, and in kGridCommands if it takes the grid
-//     options (--preset, --a, ...); kOptions for its own options (name,
-//     commands, handler). What the options give is built, and checked, before
-//     any line is read (cli/Builders.h).
+//     --delimiter and --columns, and in kGridCommands if it works on the grid
+//     of the grid options (--preset, --a, --k0, ...), or in
+//     kEllipsoidCommands if on their ellipsoid alone; kOptions for its own
+//     options (name, commands, handler). What the options give is built, and
+//     checked, before any line is read (cli/Builders.h).
 //
 // TRecordConverters then gives the command, unchanged and as for grid: CSV
 // with a header row (its names found in any case, blanks ignored; a header
