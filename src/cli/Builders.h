@@ -21,8 +21,13 @@ void BuildGeodesic(TParse& parse);
 // datum's chain and the decimals of what it writes, or datum --list.
 void BuildDatum(TParse& parse);
 
-// The grid options given, read to numbers; the central meridian not yet said.
-TGridOptions GridOptionsOf(const TParse& parse);
+// `options` with the grid options given in place of their own, the numbers
+// read; the central meridian not yet said.
+TGridOptions GridOptionsOf(const TParse& parse, TGridOptions options = {});
+
+// The text given for a grid parameter that an option gives as a number
+// (--a, --invf, --k0, --fe, --fn), or nullptr.
+const std::string* GridNumberText(const TParse& parse, EParameterError::TParameter parameter);
 
 // The grid of `options` about the central meridian of --cm ANGLE or --zone N
 // (grid: or --zone auto, each point in its own zone), one of them required.

@@ -66,8 +66,8 @@ struct TParse {
   TCommandLine& Line;
   const TCommandEntry& Command;
   // The grid options: the preset (its own name), the texts of the numbers
-  // given in place of its own, and the method.
-  std::string_view Preset = kDefaultGridPreset;
+  // given in place of its own, and the method; each where it was given.
+  std::optional<std::string_view> Preset;
   std::optional<std::string> A, InverseFlattening, K0, FalseEasting, FalseNorthing;
   std::optional<TProjectionMethod> Method;
   // The central meridian: grid's, geo's, line's and datum's --cm or --zone;

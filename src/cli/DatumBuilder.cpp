@@ -52,8 +52,8 @@ void BuildDatum(TParse& parse) {
   options.Out = t.Out ? CoordinateTypeOption("--out", *t.Out) : options.In;
   if (t.Epoch) options.Epoch = NumberOption("--epoch", *t.Epoch);
 
-  TZoneGrid& grid = options.Grid;
   if (options.In == ctGrid || options.Out == ctGrid) {
+    TGridOptions grid = GridOptionsOf(parse, DatumGridOptions());
     if (parse.Cm && parse.ZoneNumber) throw EUsageError("give --zone or --cm, not both");
     if (parse.Cm) {
       grid.CentralMeridian = CentralMeridianOption("--cm", *parse.Cm);
@@ -63,12 +63,22 @@ void BuildDatum(TParse& parse) {
     } else if (!EqualsIgnoringCase(*parse.ZoneNumber, "auto")) {
       grid.Zone = IntegerOption("--zone", *parse.ZoneNumber, 1, 60);
     }
-    grid.Method = parse.Method.value_or(pmKrueger);
-    if (parse.K0) grid.K0 = NumberOption("--k0", *parse.K0);
-    if (!(grid.K0 > 0))
-      throw EUsageError("--k0: " + QuotedInput(*parse.K0) + " is not a positive number");
-    if (parse.FalseEasting) grid.FalseEasting = NumberOption("--fe", *parse.FalseEasting);
-    if (parse.FalseNorthing) grid.FalseNorthing = NumberOption("--fn", *parse.FalseNorthing);
+    try {
+      options.Grid = TGridDefinition(grid);
+    } catch (const EParameterError& e) {
+      // Named by its option, with the text given, in datum's words: "--k0: "0"
+      // is not a positive number".
+      const std::string* given = GridNumberText(parse, e.Parameter());
+      std::string_view reason = e.what();  // "scale factor 0.0000000000 is not a positive number"
+      for (const std::string_view verb : {" is ", " lies "})
+        if (const std::size_t at = reason.find(verb); at != std::string_view::npos) {
+          reason.remove_prefix(at + 1);
+          break;
+        }
+      if (!given) throw EUsageError(e.what());
+      throw EUsageError(std::string(GridParameterName(e.Parameter()).Option) + ": " + QuotedInput(*given) +
+                        " " + std::string(reason));
+    }
   } else {
     const std::pair<bool, const char*> gridOptions[] = {
         {parse.ZoneNumber.has_value(), "--zone"}, {parse.Cm.has_value(), "--cm"},
@@ -78,7 +88,7 @@ void BuildDatum(TParse& parse) {
       if (given)
         throw EUsageError(std::string(name) + " is for grid coordinates (--in grid or --out grid)");
   }
-  const bool ownZone = grid.Zone == 0 && !grid.CentralMeridian;
+  const bool ownZone = options.Grid.EachPointHasItsZone();
 
   const TDecimalsGiven& decimals = parse.Decimals;
   if (options.Out == ctGeographic) {

@@ -61,28 +61,31 @@ TGridDefinition ZoneGrid(const TParse& parse, const TGridOptions& options,
 
 }  // namespace
 
-TGridOptions GridOptionsOf(const TParse& parse) {
-  TGridOptions options;
-  options.Preset = parse.Preset;
+TGridOptions GridOptionsOf(const TParse& parse, TGridOptions options) {
+  if (parse.Preset) options.Preset = *parse.Preset;
   for (const TGridNumber& number : kGridNumbers)
     if (const std::optional<std::string>& text = parse.*number.Text)
       options.*number.Value = NumberOption(std::string(GridParameterName(number.Parameter).Option), *text);
-  options.Method = parse.Method.value_or(pmRedfearn);
+  if (parse.Method) options.Method = *parse.Method;
   return options;
+}
+
+const std::string* GridNumberText(const TParse& parse, EParameterError::TParameter parameter) {
+  for (const TGridNumber& number : kGridNumbers)
+    if (number.Parameter == parameter && parse.*number.Text) return &*(parse.*number.Text);
+  return nullptr;
 }
 
 void ThrowRefusedGridOption(const EParameterError& e, const TParse& parse, const std::string& meridianOption,
                             const std::string& meridianText) {
   const EParameterError::TParameter parameter = e.Parameter();
   std::string option(GridParameterName(parameter).Option);
-  std::optional<std::string> text;
+  const std::string* text = GridNumberText(parse, parameter);
   if ((parameter == EParameterError::ppCentralMeridian || parameter == EParameterError::ppZone) &&
       !meridianOption.empty()) {
     option = meridianOption;
-    text = meridianText;
+    text = &meridianText;
   }
-  for (const TGridNumber& number : kGridNumbers)
-    if (number.Parameter == parameter) text = parse.*number.Text;
   throw EUsageError(option + ": " + (text ? QuotedInput(*text) + ": " : "") + e.what());
 }
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "geodesy/GeodeticShift.h"
-#include "geodesy/Krueger.h"
-#include "geodesy/KruegerShift.h"
+#include "geodesy/datum/GeodeticShift.h"
+#include "geodesy/projection/Krueger.h"
+#include "geodesy/datum/KruegerShift.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
 #include "platform/FloatEnvironment.h"
@@ -19,9 +19,8 @@ namespace kestrane {
 // end ellipsoids, and for grid to grid on one ellipsoid by Krüger's series the
 // shift of the grid, with the sine and cosine of each central meridian.
 struct TDatumChain::TChange {
-  TChange(long double aFrom, long double fFrom, long double aTo, long double fTo,
-          const THelmert::TShift& shift)
-      : Geodetic(aFrom, fFrom, aTo, fTo, shift) {}
+  TChange(const TEllipsoid& from, const TEllipsoid& to, const THelmert::TShift& shift)
+      : Geodetic(from, to, shift) {}
   TChange(const TChange&) = delete;
   TGeodeticShift Geodetic;
   std::optional<TKruegerSeries> Series;
@@ -71,23 +70,14 @@ THelmert::TShift Compose(const THelmert::TShift& first, const THelmert::TShift& 
   return c;
 }
 
-void RequireZoneGrid(const TZoneGrid& grid) {
-  if (grid.Method != pmRedfearn && grid.Method != pmKrueger)
-    throw EConvertError("unknown projection method " + std::to_string(static_cast<int>(grid.Method)));
-  if (grid.CentralMeridian) {
-    const long double cm = *grid.CentralMeridian;
-    if (!(std::fabs(cm) <= 180)) {
-      RequireFinite("central meridian", cm, kDegreeDecimals);
-      Refuse("central meridian", cm, kDegreeDecimals, "lies outside -180 to 180 degrees");
-    }
-  } else if (grid.Zone < 0 || grid.Zone > 60) {
-    throw EConvertError("zone " + std::to_string(grid.Zone) +
-                        " is not a UTM zone (1 to 60, or 0 for each point's own)");
-  }
-  if (!(grid.K0 > 0 && std::isfinite(grid.K0)))
-    Refuse("central scale factor", grid.K0, kDegreeDecimals, "is not a positive number");
-  RequireFinite("false easting", grid.FalseEasting, kMetreDecimals);
-  RequireFinite("false northing", grid.FalseNorthing, kMetreDecimals);
+// The grid's central meridian, where one is given, within ±180°: the grid
+// itself is checked where it was built.
+void RequireMeridian(const TGridDefinition& grid) {
+  if (!grid.Options().CentralMeridian) return;
+  const long double cm = *grid.Options().CentralMeridian;
+  if (!(std::fabs(cm) <= 180))
+    RefuseParameter(EParameterError::ppCentralMeridian, "central meridian", cm, kDegreeDecimals,
+                    "lies outside -180 to 180 degrees");
 }
 }  // namespace
 
@@ -98,7 +88,7 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
   if (options.In > ctGeocentric || options.Out > ctGeocentric)
     throw EConvertError("unknown kind of coordinates " +
                         std::to_string(static_cast<int>(std::max(options.In, options.Out))));
-  if (options.In == ctGrid || options.Out == ctGrid) RequireZoneGrid(options.Grid);
+  if (options.In == ctGrid || options.Out == ctGrid) RequireMeridian(options.Grid);
   path_ = DatumPath(options.From, options.To);
   const std::string ends = DatumName(options.From) + " to " + DatumName(options.To);
 
@@ -146,13 +136,10 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
   }
 
   // One ellipsoid per datum of the path, in order.
-  ellipsoids_.reserve(path_.size() + 1);
-  const auto addEllipsoid = [&](TDatum datum) {
-    const TDatumDefinition& d = DatumDefinition(datum);
-    ellipsoids_.emplace_back(d.A, 1 / d.InverseFlattening);
-  };
-  addEllipsoid(options.From);
-  for (const TDatumStep& step : path_) addEllipsoid(step.To());
+  std::vector<TDatum> datums{options.From};
+  for (const TDatumStep& step : path_) datums.push_back(step.To());
+  ellipsoids_.reserve(datums.size());
+  for (TDatum d : datums) ellipsoids_.emplace_back(DatumEllipsoid(d));
 
   // The operations, converting between geographic and geocentric coordinates
   // only where the next step needs the other.
@@ -192,23 +179,12 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
     need(options.Out);
   }
 
-  // The projections of the grid steps.
-  projections_.resize(ellipsoids_.size());
-  const TZoneGrid& g = options.Grid;
-  for (const TStep& step : steps_) {
-    if (step.Operation != opFromGrid && step.Operation != opToGrid) continue;
-    std::vector<TTransverseMercator>& projections = projections_[step.Index];
-    if (!projections.empty()) continue;
-    const TTransverseMercator projection(TEllipsoid(ellipsoids_[step.Index].A(), ellipsoids_[step.Index].F()),
-                                         g.K0, g.CentralMeridian.value_or(0), g.FalseEasting,
-                                         g.FalseNorthing, g.Method);
-    if (g.CentralMeridian) {
-      projections.push_back(projection);
-    } else {
-      for (int zone = 1; zone <= 60; ++zone)
-        projections.push_back(projection.WithCentralMeridian(UtmCentralMeridian(zone)));
-    }
-  }
+  // The grid of each grid step, on its datum's ellipsoid.
+  grids_.resize(ellipsoids_.size());
+  const TGridDefinition& g = options.Grid;
+  for (const TStep& step : steps_)
+    if ((step.Operation == opFromGrid || step.Operation == opToGrid) && !grids_[step.Index])
+      grids_[step.Index] = g.OnEllipsoid(DatumEllipsoid(datums[step.Index]));
 
   // The change of coordinates, where the steps are Helmert transformations
   // between geographic or grid coordinates.
@@ -221,60 +197,58 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
       shift =
           Compose(shift, step.Operation == opHelmertForward ? h.ForwardShift() : h.ReverseShift());
     }
-    const TGeocentric &from = ellipsoids_.front(), &to = ellipsoids_.back();
-    auto change = std::make_shared<TChange>(from.A(), from.F(), to.A(), to.F(), shift);
-    if (options.In == ctGrid && options.Out == ctGrid && g.Method == pmKrueger &&
+    const TEllipsoid &from = DatumEllipsoid(datums.front()), &to = DatumEllipsoid(datums.back());
+    auto change = std::make_shared<TChange>(from, to, shift);
+    if (options.In == ctGrid && options.Out == ctGrid && g.Method() == pmKrueger &&
         from.A() == to.A() && from.F() == to.F()) {
-      change->Series.emplace(MakeKruegerSeries<kKruegerOrder>(to.F()));
-      change->Grid.emplace(to.A(), *change->Series, g.K0, g.FalseEasting, g.FalseNorthing,
+      change->Series.emplace(MakeKruegerSeries<kKruegerOrder>(to));
+      change->Grid.emplace(to.A(), *change->Series, g.K0(), g.FalseEasting(), g.FalseNorthing(),
                            change->Geodetic);
       const auto addMeridian = [&](long double degrees) {
         const TSinCos m = SinCosDegrees(degrees);
         change->CentralMeridians.emplace_back(static_cast<double>(m.Sin),
                                               static_cast<double>(m.Cos));
       };
-      if (g.CentralMeridian)
-        addMeridian(*g.CentralMeridian);
-      else
+      if (g.EachPointHasItsZone())
         for (int zone = 1; zone <= 60; ++zone) addMeridian(UtmCentralMeridian(zone));
+      else
+        addMeridian(g.Projection().CentralMeridian());
     }
     change_ = std::move(change);
   }
 }
 
 const TTransverseMercator& TDatumChain::Projection(unsigned char index, int zone) const {
-  const std::vector<TTransverseMercator>& projections = projections_[index];
-  if (projections.size() == 1) return projections[0];
-  UtmCentralMeridian(zone);  // refuses a zone outside 1 to 60
-  return projections[static_cast<std::size_t>(zone - 1)];
+  const TGridDefinition& grid = *grids_[index];
+  return grid.EachPointHasItsZone() ? grid.ZoneProjection(zone) : grid.Projection();
 }
 
-// Within the reach of the change (geodesy/GeodeticShift.h, KruegerShift.h) no
+// Within the reach of the change (geodesy/datum/GeodeticShift.h, KruegerShift.h) no
 // arithmetic fault can arise: the inputs are finite, each division is by a
 // quantity kept away from 0. So it goes without the fault check's reading of
 // the status words, which would cost a tenth of its time.
 bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result) const {
-  const TZoneGrid& g = options_.Grid;
-  const int zone = g.Zone > 0 ? g.Zone : point.Zone;
+  const TGridDefinition& g = options_.Grid;
+  const int zone = g.EachPointHasItsZone() ? point.Zone : g.Zone();
   if (change_->Grid) {
     // Grid to grid: the shift of the grid, about the point's central meridian.
     std::size_t meridian = 0;
-    if (!g.CentralMeridian) {
+    if (g.EachPointHasItsZone()) {
       if (zone < 1 || zone > 60) return false;
       meridian = static_cast<std::size_t>(zone - 1);
     }
     const auto [sinMeridian, cosMeridian] = change_->CentralMeridians[meridian];
-    long double easting = point.First, northing = point.Second, height = point.Third;
+    long double easting = point.Easting(), northing = point.Northing(), height = point.Height();
     if (!change_->Grid->Shift(easting, northing, height, sinMeridian, cosMeridian)) return false;
-    result = {easting, northing, height, g.CentralMeridian ? 0 : zone};
+    result = {{easting, northing, height}, g.Options().CentralMeridian ? 0 : zone};
     return true;
   }
 
   // The geographic coordinates at the start, and their change.
-  long double latitude = point.First, longitude = point.Second, height = point.Third;
+  long double latitude = point.Latitude(), longitude = point.Longitude(), height = point.Height();
   if (options_.In == ctGrid) {
     if (!std::isfinite(height)) return false;
-    const TGeographicCoordinates geo = Projection(0, zone).Reverse(point.First, point.Second);
+    const TGeographicCoordinates geo = Projection(0, zone).Reverse(point.Easting(), point.Northing());
     latitude = geo.Latitude, longitude = geo.Longitude;
   } else if (!(std::fabs(latitude) <= 90 && std::fabs(longitude) <= kChangeMaxLongitude &&
                std::isfinite(height))) {
@@ -291,16 +265,16 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
   longitude += change.Longitude * kDegreesPerRadian;
   height += change.Height;
   if (options_.Out == ctGeographic) {
-    result = {latitude, longitude, height, 0};
+    result = {{latitude, longitude, height}, 0};
     return true;
   }
-  int zoneOut = 0;
-  if (!g.CentralMeridian)
-    zoneOut = g.Zone > 0 ? g.Zone : options_.In == ctGrid ? zone : UtmZone(longitude);
+  const int zoneOut = !g.EachPointHasItsZone() ? g.Zone()
+                      : options_.In == ctGrid  ? zone
+                                               : UtmZone(longitude);
   const TGridCoordinates grid =
       Projection(static_cast<unsigned char>(ellipsoids_.size() - 1), zoneOut)
           .Forward(latitude, longitude);
-  result = {grid.Easting, grid.Northing, height, zoneOut};
+  result = {{grid.Easting, grid.Northing, height}, zoneOut};
   return true;
 }
 
@@ -313,66 +287,61 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
   if (steps_.empty()) {
     // Nothing to do but the checks a conversion would make.
     if (options_.In == ctGeographic) {
-      if (!(std::fabs(p.First) <= 90)) {
-        RequireFinite("latitude", p.First, kDegreeDecimals);
-        Refuse("latitude", p.First, kDegreeDecimals, "lies beyond 90 degrees");
-      }
-      RequireFinite("longitude", p.Second, kDegreeDecimals);
-      RequireFinite("height", p.Third, kMetreDecimals);
+      RequireLatitude("latitude", p.Latitude());
+      RequireFinite("longitude", p.Longitude(), kDegreeDecimals);
+      RequireFinite("height", p.Height(), kMetreDecimals);
     } else {
-      RequireFinite("X", p.First, kMetreDecimals);
-      RequireFinite("Y", p.Second, kMetreDecimals);
-      RequireFinite("Z", p.Third, kMetreDecimals);
+      RequireFinite("X", p.X(), kMetreDecimals);
+      RequireFinite("Y", p.Y(), kMetreDecimals);
+      RequireFinite("Z", p.Z(), kMetreDecimals);
     }
   }
   for (const TStep& step : steps_) {
     switch (step.Operation) {
       case opFromGrid: {
-        RequireFinite("height", p.Third, kMetreDecimals);
-        const int zone = options_.Grid.Zone > 0 ? options_.Grid.Zone : p.Zone;
-        const TGeographicCoordinates g = Projection(step.Index, zone).Reverse(p.First, p.Second);
-        p.First = g.Latitude;
-        p.Second = g.Longitude;
+        RequireFinite("height", p.Height(), kMetreDecimals);
+        const int zone = options_.Grid.EachPointHasItsZone() ? p.Zone : options_.Grid.Zone();
+        const TGeographicCoordinates g = Projection(step.Index, zone).Reverse(p.Easting(), p.Northing());
+        p.Latitude() = g.Latitude;
+        p.Longitude() = g.Longitude;
         break;
       }
       case opToGeocentric: {
-        const TGeocentricPoint xyz = ellipsoids_[step.Index].Forward({p.First, p.Second, p.Third});
-        p.First = xyz.X, p.Second = xyz.Y, p.Third = xyz.Z;
+        const TGeocentricPoint xyz =
+            ellipsoids_[step.Index].Forward({p.Latitude(), p.Longitude(), p.Height()});
+        p.X() = xyz.X, p.Y() = xyz.Y, p.Z() = xyz.Z;
         break;
       }
       case opToGeographic: {
-        const TGeodeticPoint g = ellipsoids_[step.Index].Reverse({p.First, p.Second, p.Third});
-        p.First = g.Latitude, p.Second = g.Longitude, p.Third = g.Height;
+        const TGeodeticPoint g = ellipsoids_[step.Index].Reverse({p.X(), p.Y(), p.Z()});
+        p.Latitude() = g.Latitude, p.Longitude() = g.Longitude, p.Height() = g.Height;
         break;
       }
       case opHelmertForward:
       case opHelmertReverse: {
         const THelmert& h = helmerts_[step.Index];
-        const TGeocentricPoint in{p.First, p.Second, p.Third};
+        const TGeocentricPoint in{p.X(), p.Y(), p.Z()};
         const TGeocentricPoint out = step.Operation == opHelmertForward ? h.Forward(in) : h.Reverse(in);
-        p.First = out.X, p.Second = out.Y, p.Third = out.Z;
+        p.X() = out.X, p.Y() = out.Y, p.Z() = out.Z;
         break;
       }
       case opShiftForward:
       case opShiftReverse: {
-        RequireFinite("height", p.Third, kMetreDecimals);
+        RequireFinite("height", p.Height(), kMetreDecimals);
         const TNtv2Grid& grid = *options_.ShiftGrid;
-        const TLatitudeLongitude in{p.First, p.Second};
+        const TLatitudeLongitude in{p.Latitude(), p.Longitude()};
         const TLatitudeLongitude out = step.Operation == opShiftForward ? grid.Forward(in) : grid.Reverse(in);
-        p.First = out.Latitude, p.Second = out.Longitude;
+        p.Latitude() = out.Latitude, p.Longitude() = out.Longitude;
         break;
       }
       case opToGrid: {
-        const TZoneGrid& g = options_.Grid;
-        if (g.CentralMeridian) {
-          p.Zone = 0;
-        } else if (g.Zone > 0) {
-          p.Zone = g.Zone;
-        } else if (options_.In != ctGrid) {
-          p.Zone = UtmZone(p.Second);
-        }
-        const TGridCoordinates grid = Projection(step.Index, p.Zone).Forward(p.First, p.Second);
-        p.First = grid.Easting, p.Second = grid.Northing;
+        const TGridDefinition& g = options_.Grid;
+        if (!g.EachPointHasItsZone())
+          p.Zone = g.Zone();  // 0 for a central meridian
+        else if (options_.In != ctGrid)
+          p.Zone = UtmZone(p.Longitude());
+        const TGridCoordinates grid = Projection(step.Index, p.Zone).Forward(p.Latitude(), p.Longitude());
+        p.Easting() = grid.Easting, p.Northing() = grid.Northing;
         break;
       }
     }

@@ -1,10 +1,12 @@
 #pragma once
-// The inline part of the number-text module (platform/NumberText.h): the
-// common case of writing fixed decimals, and the list form of AppendFixed
-// that uses it. Inline because a line's numbers are written in one place with
-// their decimals known there: unrolled and folded, the list costs a tenth
-// less than the same work done out of line, which would slow every line of
-// kestrane-convert. Callers include NumberText.h, not this.
+// The inline part of the number texts (kestrane/NumberText.h): the common case
+// of writing fixed decimals, and the list form of AppendFixed that uses it.
+// Inline because a line's numbers are written in one place with their
+// decimals known there: unrolled and folded, the list costs a tenth less than
+// the same work done out of line, which would slow every line a program
+// writes. Its only call out of line is AppendFixedGeneral, which the library
+// exports. Programs include NumberText.h, not this; number_text_detail is not
+// theirs to call.
 
 #include <emmintrin.h>
 
@@ -15,11 +17,57 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/NumberTextDetail.h"
-#include "platform/PowersOfTen.h"
+#include "kestrane/Export.h"
+#include "kestrane/TextBuffer.h"
 
 namespace kestrane {
 namespace number_text_detail {
+
+// 10^0 to 10^19, every power of ten a 64-bit unsigned integer holds.
+inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;  // wraps once, after the last entry is written
+  }
+  return powers;
+}();
+
+// 5^0 to 5^27, every power of five below 2^63: x 10^p is x 5^p 2^p, and a
+// 64-bit mantissa times 5^p (p <= 27) fits in 128 bits.
+inline constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 5;
+  }
+  return powers;
+}();
+
+// x's bits: its 64-bit mantissa (the integer bit explicit), its biased
+// exponent and its sign. Read from where x is stored, so that x is passed by
+// reference: a value stored from the x87 stack and read back at once as
+// integers stalls.
+struct TExtendedBits {
+  std::uint64_t Mantissa;
+  int Biased;
+  bool Negative;
+};
+
+inline TExtendedBits BitsOf(const long double& x) {
+  std::uint64_t m;
+  std::uint16_t signExponent;
+  std::memcpy(&m, &x, 8);
+  std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+  return {m, signExponent & 0x7FFF, (signExponent & 0x8000) != 0};
+}
+
+// AppendFixed for every value, without the common case's direct writing: what
+// that writing leaves, and what the fuzz target and the tests hold it against.
+KESTRANE_API void AppendFixedGeneral(TTextBuffer& out, const long double& x, int decimals,
+                                     char decimalPoint = '.');
 
 // The room WriteFixedDirect needs at p.
 inline constexpr std::size_t kFixedDirectRoom = 40;

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "geodesy/Krueger.h"
+#include "geodesy/projection/Krueger.h"
 #include "geodesy/Refusals.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 
 namespace kestrane {
 
@@ -75,7 +75,7 @@ TTransverseMercator::TTransverseMercator(const TEllipsoid& ellipsoid, long doubl
       series->Reverse = RedfearnReverseBy;
       break;
     case pmKrueger:
-      series->Krueger = MakeKruegerSeries<kKruegerOrder>(ellipsoid.F());
+      series->Krueger = MakeKruegerSeries<kKruegerOrder>(ellipsoid);
       series->Forward = KruegerForwardBy;
       series->Reverse = KruegerReverseBy;
       break;

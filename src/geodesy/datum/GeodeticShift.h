@@ -18,6 +18,7 @@
 // 1e-16 of itself (1e-16 m for metres), far below the rounding of the
 // extended-precision coordinates it is added to.
 
+#include "kestrane/Ellipsoid.h"
 #include "kestrane/Helmert.h"
 
 namespace kestrane {
@@ -60,10 +61,8 @@ inline TSmallAngle SmallArea(double d) {
 
 class TGeodeticShift {
 public:
-  // From the ellipsoid (aFrom, fFrom) to (aTo, fTo) through the map
-  // X' = X + (K·X + T).
-  TGeodeticShift(long double aFrom, long double fFrom, long double aTo, long double fTo,
-                 const THelmert::TShift& shift);
+  // From one ellipsoid to another through the map X' = X + (K·X + T).
+  TGeodeticShift(const TEllipsoid& from, const TEllipsoid& to, const THelmert::TShift& shift);
 
   // The change of the point's coordinates on the target ellipsoid. False,
   // with nothing found, where the method does not reach: within about 0.1°

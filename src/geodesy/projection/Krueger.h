@@ -4,12 +4,12 @@
 // forward and the inverse with them. TTransverseMercator uses kKruegerOrder;
 // the other orders are kept so that the accuracy table can measure each.
 
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 
 namespace kestrane {
 
 // The order of Krüger's series that TTransverseMercator uses. Measured against
-// the exact projection to 35° from the central meridian (README, "Accuracy"):
+// the exact projection to 35° from the central meridian (doc/accuracy.md):
 // n⁸ leaves only the rounding of extended precision (2 pm); n⁷ leaves 5.5 pm
 // in easting, n⁶ 0.5 nm.
 inline constexpr int kKruegerOrder = 8;
@@ -30,9 +30,9 @@ struct TKruegerSeries {
   long double MaxEta;
 };
 
-// The series for flattening f (0 <= f < 1, as TEllipsoid checks it).
+// The series of the ellipsoid.
 template <int Order>
-TKruegerSeries MakeKruegerSeries(long double f);
+TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid);
 
 // Forward and inverse with the series of the parameters' flattening. They
 // check nothing but what the mathematics needs: the inverse refuses a

@@ -13,6 +13,14 @@ struct TMeridianDistanceCoefficients {
   long double A0, A2, A4, A6;
 };
 
+// e² as Redfearn's series form it, 2f − f², from the flattening: the window
+// passes a and f as they are (GeographicToGrid checks nothing), and its digits
+// follow this order of operations. TEllipsoid::E2's f(2 − f) differs from it
+// in the last bit for some flattenings (GRS80's), which moves a few in a
+// thousand of the series' results on GRS80 by an ulp; so the two series take
+// this one, and every other part of the library TEllipsoid's.
+inline long double RedfearnE2(long double f) { return 2 * f - f * f; }
+
 // The coefficients for e² = 2f − f², with e⁴ = e²·e² and e⁶ = e²·e²·e².
 inline TMeridianDistanceCoefficients MeridianDistanceCoefficients(long double e2) {
   const long double e4 = e2 * e2;

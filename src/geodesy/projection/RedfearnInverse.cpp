@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "geodesy/MeridianDistance.h"
+#include "geodesy/projection/MeridianDistance.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -52,7 +52,7 @@ TGeographicCoordinates RedfearnReverse(long double easting, long double northing
               falseNorthing = parameters.FalseNorthing;
   Launder(easting, northing, centralMeridian, a, f, k0, falseEasting, falseNorthing);
 
-  const long double e2 = 2 * f - f * f;
+  const long double e2 = RedfearnE2(f);
   const long double n = f / (2 - f);
   const TMeridianDistanceCoefficients c = MeridianDistanceCoefficients(e2);
   const long double dE = easting - falseEasting;

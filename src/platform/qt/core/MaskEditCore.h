@@ -87,6 +87,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/qt/core/WidgetErrors.h"
+
 namespace kestrane {
 
 // One position of a parsed edit mask.

@@ -1,7 +1,7 @@
 // The change of geodetic coordinates by Newton's method on differences
-// (geodesy/GeodeticShift.h).
+// (geodesy/datum/GeodeticShift.h).
 
-#include "geodesy/GeodeticShift.h"
+#include "geodesy/datum/GeodeticShift.h"
 
 #include <cmath>
 
@@ -15,24 +15,25 @@ constexpr double kSettledStep = 1e-4;  // metres: what is left after it is below
 constexpr int kMaxSteps = 6;
 }  // namespace
 
-TGeodeticShift::TGeodeticShift(long double aFrom, long double fFrom, long double aTo,
-                               long double fTo, const THelmert::TShift& shift) {
+TGeodeticShift::TGeodeticShift(const TEllipsoid& from, const TEllipsoid& to,
+                               const THelmert::TShift& shift) {
   for (int i = 0; i < 3; ++i) {
     t_[i] = static_cast<double>(shift.T[i]);
     for (int j = 0; j < 3; ++j) k_[i][j] = static_cast<double>(shift.K[i][j]);
   }
-  const long double e2To = fTo * (2 - fTo), e2From = fFrom * (2 - fFrom);
+  const long double aTo = to.A(), aFrom = from.A();
   a_ = static_cast<double>(aTo);
-  e2_ = static_cast<double>(e2To);
-  e_ = static_cast<double>(sqrtl(e2To));
-  oneMinusE2_ = static_cast<double>((1 - fTo) * (1 - fTo));
-  sameEllipsoid_ = aFrom == aTo && fFrom == fTo;
+  e2_ = static_cast<double>(to.E2());
+  e_ = static_cast<double>(to.E());
+  oneMinusE2_ = static_cast<double>(to.OneMinusE2());
+  sameEllipsoid_ = aFrom == aTo && from.F() == to.F();
   aFrom_ = static_cast<double>(aFrom);
-  e2From_ = static_cast<double>(e2From);
-  oneMinusE2From_ = static_cast<double>((1 - fFrom) * (1 - fFrom));
+  e2From_ = static_cast<double>(from.E2());
+  oneMinusE2From_ = static_cast<double>(from.OneMinusE2());
   da_ = static_cast<double>(aFrom - aTo);
-  de2_ = static_cast<double>(e2From - e2To);
-  dbb_ = static_cast<double>(aFrom * (1 - fFrom) * (1 - fFrom) - aTo * (1 - fTo) * (1 - fTo));
+  de2_ = static_cast<double>(from.E2() - to.E2());
+  // b²/a = a(1 − f)², formed as b(1 − f).
+  dbb_ = static_cast<double>(from.B() * (1 - from.F()) - to.B() * (1 - to.F()));
 }
 
 bool TGeodeticShift::Solve(const TShiftPoint& p, TShiftChange& change) const {

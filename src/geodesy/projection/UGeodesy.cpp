@@ -1,8 +1,8 @@
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 
 #include <cmath>
 
-#include "geodesy/MeridianDistance.h"
+#include "geodesy/projection/MeridianDistance.h"
 #include "geodesy/SineCosine.h"
 #include "platform/FloatEnvironment.h"
 
@@ -101,7 +101,7 @@ __attribute__((noinline)) TGridCoordinates RedfearnForward(const long double& la
 
   // 1. Latitude in radians, the ellipsoid's radii of curvature, ω, ψ and t.
   const long double phi = latitude * kRadiansPerDegree;
-  const long double e2 = 2 * f - f * f;
+  const long double e2 = RedfearnE2(f);
   const TLatitudeFunctions circular = LatitudeFunctions(phi);
   const long double sinPhi = circular.Sin;
   const long double cosPhi = circular.Cos;

@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "geodesy/GeodesicSeries.h"
+#include "geodesy/geodesic/GeodesicSeries.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
 #include "platform/FloatEnvironment.h"
@@ -548,22 +548,20 @@ long double NewtonToTheEnd(const TSeriesCoefficients<long double, Order>& c,
 }  // namespace
 
 template <int Order>
-TGeodesicOfOrder<Order>::TGeodesicOfOrder(long double a, long double f) {
+TGeodesicOfOrder<Order>::TGeodesicOfOrder(const TEllipsoid& ellipsoid) {
   static_assert(Order >= 3 && Order <= gs::kMaxOrder);
-  if (!(a > 0 && std::isfinite(a)))
-    RefuseParameter(EParameterError::ppSemiMajorAxis, "semi-major axis", a, kMetreDecimals,
-                    "is not a positive length");
-  if (!(f >= 0 && f <= kMaxFlattening))
-    RefuseParameter(EParameterError::ppFlattening, "flattening", f, kDegreeDecimals,
+  const long double f = ellipsoid.F();
+  if (!(f <= kMaxFlattening))
+    RefuseParameter(EParameterError::ppFlattening, "flattening", f, kRatioDecimals,
                     "lies outside 0 to 0.01");
   FloatFaultCheck faults;
-  a_ = a;
+  a_ = ellipsoid.A();
   f_ = f;
-  b_ = a * (1 - f);
-  e2_ = f * (2 - f);
-  n_ = f / (2 - f);
+  b_ = ellipsoid.B();
+  e2_ = ellipsoid.E2();
+  n_ = ellipsoid.N();
   series_.F = f;
-  series_.Ep2 = e2_ / ((1 - f) * (1 - f));
+  series_.Ep2 = ellipsoid.Ep2();
   // A3 and C3 are series in ε and n, and n is fixed here. The terms of total
   // degree above Order − 1 are left out: I3 is multiplied by f.
   for (int i = 0; i < Order; ++i) {

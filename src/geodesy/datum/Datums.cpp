@@ -8,7 +8,7 @@ namespace kestrane {
 
 namespace {
 // The Australian National Spheroid and GRS80, as the datum presets "ANS" and
-// "GRS80 South" give them (geodesy/GridPresets.cpp).
+// "GRS80 South" give them (geodesy/grid/GridPresets.cpp).
 constexpr long double kAnsA = 6378160, kAnsInverseF = 298.25L;
 constexpr long double kGrs80A = 6378137, kGrs80InverseF = 298.257222101L;
 
@@ -72,6 +72,17 @@ const std::vector<TDatumDefinition>& Datums() {
 
 const TDatumDefinition& DatumDefinition(TDatum datum) {
   return Datums()[datum];
+}
+
+const TEllipsoid& DatumEllipsoid(TDatum datum) {
+  static const std::array<TEllipsoid, kDatums.size()> ellipsoids = [] {
+    const auto of = [](const TDatumDefinition& d) {
+      return TEllipsoid::FromInverseFlattening(d.A, d.InverseFlattening);
+    };
+    return std::array<TEllipsoid, kDatums.size()>{of(kDatums[0]), of(kDatums[1]), of(kDatums[2]),
+                                                  of(kDatums[3]), of(kDatums[4])};
+  }();
+  return ellipsoids[datum];
 }
 
 const std::vector<TDatumTransformation>& DatumTransformations() {

@@ -34,7 +34,8 @@ long double CentralMeridianOf(const TGridOptions& options) {
   }
   if (options.Zone < 0 || options.Zone > 60)
     throw EParameterError(EParameterError::ppZone,
-                          "zone " + std::to_string(options.Zone) + " is not a UTM zone (1 to 60)");
+                          "zone " + std::to_string(options.Zone) +
+                              " is not a UTM zone (1 to 60, or 0 for each point's own)");
   return options.Zone == 0 ? 0 : UtmCentralMeridian(options.Zone);
 }
 

@@ -25,14 +25,15 @@ long double CubeRoot(long double x) {
 }
 }  // namespace
 
-TGeocentric::TGeocentric(long double a, long double f) : a_(a), f_(f) {
-  if (!(a > 0 && std::isfinite(a))) Refuse("semi-major axis", a, kMetreDecimals, "is not a positive length");
-  if (!(f >= 0 && f < 1)) Refuse("flattening", f, kDegreeDecimals, "lies outside 0 to 1");
-  e2_ = f * (2 - f);
-  e4_ = e2_ * e2_;
-  oneMinusE2_ = (1 - f) * (1 - f);
-  inverseA2_ = 1 / (a * a);
-}
+TGeocentric::TGeocentric(const TEllipsoid& ellipsoid)
+    : a_(ellipsoid.A()),
+      f_(ellipsoid.F()),
+      e2_(ellipsoid.E2()),
+      e4_(e2_ * e2_),
+      oneMinusE2_(ellipsoid.OneMinusE2()),
+      inverseA2_(1 / (a_ * a_)) {}
+
+TGeocentric::TGeocentric(long double a, long double f) : TGeocentric(TEllipsoid(a, f)) {}
 
 TGeocentricPoint TGeocentric::Forward(const TGeodeticPoint& point) const {
   long double latitude = point.Latitude, longitude = point.Longitude, height = point.Height;

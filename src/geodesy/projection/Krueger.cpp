@@ -5,7 +5,7 @@
 // Clenshaw's recurrence in the complex angle ξ + iη, and convergence and scale
 // from the derivative of the same sums.
 
-#include "geodesy/Krueger.h"
+#include "geodesy/projection/Krueger.h"
 
 #include <cmath>
 
@@ -102,12 +102,12 @@ template <int Order>
 }  // namespace
 
 template <int Order>
-TKruegerSeries MakeKruegerSeries(long double f) {
+TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid) {
   static_assert(Order >= 1 && Order <= kMaxOrder);
   TKruegerSeries s{};
-  s.E2 = f * (2 - f);
-  s.E = sqrtl(s.E2);
-  const long double n = f / (2 - f), n2 = n * n;
+  s.E2 = ellipsoid.E2();
+  s.E = ellipsoid.E();
+  const long double n = ellipsoid.N(), n2 = n * n;
   // A = a/(1 + n)·(1 + n²/4 + n⁴/64 + n⁶/256 + 25n⁸/16384)
   s.AOverA = (1 + n2 * (0.25L + n2 * (1.0L / 64 + n2 * (1.0L / 256 + n2 * 25.0L / 16384)))) / (1 + n);
   for (int j = 1; j <= Order; ++j) {
@@ -277,7 +277,7 @@ TGeographicCoordinates KruegerInverse(long double easting, long double northing,
 }
 
 #define KESTRANE_KRUEGER_ORDER(N)                                                              \
-  template TKruegerSeries MakeKruegerSeries<N>(long double);                                   \
+  template TKruegerSeries MakeKruegerSeries<N>(const TEllipsoid&);                          \
   template TGridCoordinates KruegerForward<N>(long double, long double,                        \
                                               const TProjectionParameters&,                    \
                                               const TKruegerSeries&);                          \

@@ -17,7 +17,7 @@ constexpr long double kSecondsPerRadian = 206264.806247096355156473357330779L;
 }  // namespace
 
 TGridReductions::TGridReductions(const TTransverseMercator& projection)
-    : projection_(projection), geodesic_(projection.Ellipsoid().A(), projection.Ellipsoid().F()) {}
+    : projection_(projection), geodesic_(projection.Ellipsoid()) {}
 
 TLineReduction TGridReductions::FromGeographic(long double latitude1, long double longitude1,
                                                long double latitude2,
@@ -47,7 +47,7 @@ long double TGridReductions::ArcToChordSeconds(long double easting1, long double
   FloatFaultCheck faults;
   Launder(easting1, northing1, easting2, northing2, meanLatitude);
   const TEllipsoid& ellipsoid = projection_.Ellipsoid();
-  const long double e2 = ellipsoid.F() * (2 - ellipsoid.F());
+  const long double e2 = ellipsoid.E2();
   const long double s = SinCosDegrees(meanLatitude).Sin;
   const long double w = 1 - e2 * s * s;
   const long double nu = ellipsoid.A() / sqrtl(w);  // ν, the prime vertical's radius

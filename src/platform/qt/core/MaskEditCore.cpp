@@ -1,9 +1,9 @@
-#include "platform/MaskEditCore.h"
+#include "platform/qt/core/MaskEditCore.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "kestrane/Errors.h"
+#include "platform/qt/core/WidgetErrors.h"
 
 namespace kestrane {
 

@@ -1,7 +1,7 @@
 // The shift of grid coordinates through the derivatives of Krüger's series
-// (geodesy/KruegerShift.h), in double precision.
+// (geodesy/datum/KruegerShift.h), in double precision.
 
-#include "geodesy/KruegerShift.h"
+#include "geodesy/datum/KruegerShift.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 // g''·ζ_u², g'·ζ_uuu = gd''' − g'''·ζ_u³ − 3g''·ζ_u·ζ_uu, with gd' = sech u,
 // gd'' = −sech u·tanh u, gd''' = sech u·(2 tanh²u − 1). The point u itself
 // (the inverse of the input, the geodetic latitude from the conformal by its
-// series in n) and δu (geodesy/GeodeticShift.h, then
+// series in n) and δu (geodesy/datum/GeodeticShift.h, then
 // δψ = asinh((sin φ₁ − sin φ₀)/(cos φ₀ cos φ₁)) − e·atanh(e(sin φ₁ − sin φ₀)/(1 − e² sin φ₀ sin
 // φ₁)), the differences of ψ = asinh(tan φ) − e·atanh(e sin φ) without cancellation) are needed
 // only to the shift's own precision, 1e-16 of a few metres, so all of it runs in double precision:
@@ -25,8 +25,8 @@
 // below 1e-14 m (GDA94 to GDA2020 is |δu| ≈ 3e-7); the sum is added to the input in extended
 // precision.
 
-#include "geodesy/GeodeticShift.h"
-#include "geodesy/Krueger.h"
+#include "geodesy/datum/GeodeticShift.h"
+#include "geodesy/projection/Krueger.h"
 
 namespace kestrane {
 
