@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/AngleInput.h"
-#include "cli/AngleOutput.h"
-#include "cli/Blanks.h"
-#include "cli/Converters.h"
-#include "cli/LineError.h"
+#include "AngleInput.h"
+#include "AngleOutput.h"
+#include "Blanks.h"
+#include "Converters.h"
+#include "LineError.h"
 
 namespace kestrane {
 

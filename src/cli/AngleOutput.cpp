@@ -1,14 +1,14 @@
-#include "cli/AngleOutput.h"
+#include "AngleOutput.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "cli/LineError.h"
-#include "geodesy/Refusals.h"
+#include "LineError.h"
 #include "kestrane/AngleText.h"
 #include "kestrane/Errors.h"
-#include "platform/Latin1.h"
+#include "kestrane/Refusals.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/Converters.h"
+#include "Converters.h"
 #include "kestrane/AngleMask.h"
 
 namespace kestrane {

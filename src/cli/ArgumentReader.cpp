@@ -1,12 +1,12 @@
-#include "cli/ArgumentReader.h"
+#include "ArgumentReader.h"
 
 #include <cctype>
 
-#include "cli/AngleInput.h"
-#include "cli/ConvertCommand.h"
-#include "cli/QuotedInput.h"
+#include "AngleInput.h"
+#include "ConvertCommand.h"
+#include "QuotedInput.h"
 #include "kestrane/Errors.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 

@@ -3,7 +3,7 @@
 // line is read: every parameter is checked here, and one that is refused is a
 // usage error naming its option and quoting the text given.
 
-#include "cli/CommandOptions.h"
+#include "CommandOptions.h"
 #include "kestrane/Ellipsoid.h"
 #include "kestrane/GridDefinition.h"
 
@@ -28,6 +28,14 @@ TGridOptions GridOptionsOf(const TParse& parse, TGridOptions options = {});
 // The text given for a grid parameter that an option gives as a number
 // (--a, --invf, --k0, --fe, --fn), or nullptr.
 const std::string* GridNumberText(const TParse& parse, EParameterError::TParameter parameter);
+
+// How an option gives a grid's central meridian: an angle, a zone's number,
+// or either a zone's number or "auto", each point in its own zone.
+enum class TMeridianBy { Angle, Zone, ZoneOrEachPoint };
+
+// Sets in `options` the central meridian (or zone) that `option` gives as
+// `text`.
+void SetMeridian(TGridOptions& options, const std::string& option, const std::string& text, TMeridianBy by);
 
 // The grid of `options` about the central meridian of --cm ANGLE or --zone N
 // (grid: or --zone auto, each point in its own zone), one of them required.

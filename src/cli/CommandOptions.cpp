@@ -1,15 +1,15 @@
-#include "cli/CommandOptions.h"
+#include "CommandOptions.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 
-#include "cli/ArgumentReader.h"
-#include "cli/CaseInsensitive.h"
-#include "cli/QuotedInput.h"
+#include "ArgumentReader.h"
+#include "QuotedInput.h"
 #include "kestrane/AngleMask.h"
 #include "kestrane/GridDefinition.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 

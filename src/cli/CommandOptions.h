@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/ConvertCommand.h"
+#include "ConvertCommand.h"
 #include "kestrane/GridPresets.h"
 #include "kestrane/TransverseMercator.h"
 

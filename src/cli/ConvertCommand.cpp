@@ -1,21 +1,21 @@
 // kestrane-convert's run: the command line read into what it converts with
 // (cli/CommandOptions.h, cli/Builders.h), then each input converted line by
 // line, and the exit status.
-#include "cli/ConvertCommand.h"
+#include "ConvertCommand.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
-#include "cli/ArgumentReader.h"
-#include "cli/Builders.h"
-#include "cli/CommandOptions.h"
+#include "ArgumentReader.h"
+#include "Builders.h"
+#include "CommandOptions.h"
+#include "LinePipeline.h"
+#include "QuotedInput.h"
 #include "cli/HelpText.h"
-#include "cli/LinePipeline.h"
-#include "cli/QuotedInput.h"
 #include "kestrane/Errors.h"
-#include "platform/FloatEnvironment.h"
-#include "platform/Processors.h"
+#include "kestrane/FloatEnvironment.h"
+#include "kestrane/Processors.h"
 
 namespace kestrane {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/ByteStreams.h"
-#include "cli/Converters.h"
-#include "cli/DatumConverter.h"
-#include "cli/GeodesicConverters.h"
-#include "cli/PointConverters.h"
+#include "ByteStreams.h"
+#include "Converters.h"
+#include "DatumConverter.h"
+#include "GeodesicConverters.h"
+#include "PointConverters.h"
 #include "kestrane/Errors.h"
 
 namespace kestrane {

@@ -50,10 +50,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/AngleInput.h"
-#include "cli/LinePipeline.h"
+#include "AngleInput.h"
+#include "LinePipeline.h"
 #include "kestrane/AngleMask.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 

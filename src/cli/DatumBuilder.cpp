@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "cli/ArgumentReader.h"
-#include "cli/Builders.h"
-#include "cli/CaseInsensitive.h"
-#include "cli/QuotedInput.h"
+#include "ArgumentReader.h"
+#include "Builders.h"
+#include "QuotedInput.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 
@@ -55,14 +55,13 @@ void BuildDatum(TParse& parse) {
   if (options.In == ctGrid || options.Out == ctGrid) {
     TGridOptions grid = GridOptionsOf(parse, DatumGridOptions());
     if (parse.Cm && parse.ZoneNumber) throw EUsageError("give --zone or --cm, not both");
-    if (parse.Cm) {
-      grid.CentralMeridian = CentralMeridianOption("--cm", *parse.Cm);
-    } else if (!parse.ZoneNumber) {
+    if (parse.Cm)
+      SetMeridian(grid, "--cm", *parse.Cm, TMeridianBy::Angle);
+    else if (parse.ZoneNumber)
+      SetMeridian(grid, "--zone", *parse.ZoneNumber, TMeridianBy::ZoneOrEachPoint);
+    else
       throw EUsageError(
           "datum needs the zone of its grid coordinates: --zone N, --zone auto or --cm ANGLE");
-    } else if (!EqualsIgnoringCase(*parse.ZoneNumber, "auto")) {
-      grid.Zone = IntegerOption("--zone", *parse.ZoneNumber, 1, 60);
-    }
     try {
       options.Grid = TGridDefinition(grid);
     } catch (const EParameterError& e) {

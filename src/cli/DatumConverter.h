@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Converters.h"
+#include "Converters.h"
 #include "kestrane/DatumChain.h"
 
 namespace kestrane {

@@ -1,7 +1,7 @@
 // geodesic's geodesics and line's grid calculations, from the options.
 #include <string>
 
-#include "cli/Builders.h"
+#include "Builders.h"
 #include "kestrane/GridPresets.h"
 
 namespace kestrane {

@@ -1,11 +1,11 @@
-#include "cli/GeodesicConverters.h"
+#include "GeodesicConverters.h"
 
 #include <string>
 
-#include "cli/AngleOutput.h"
-#include "cli/LineError.h"
+#include "AngleOutput.h"
+#include "LineError.h"
 #include "kestrane/Errors.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "cli/Converters.h"
-#include "cli/PointConverters.h"
+#include "Converters.h"
+#include "PointConverters.h"
 #include "kestrane/Geodesic.h"
 #include "kestrane/GridReductions.h"
 

@@ -1,4 +1,4 @@
-#include "cli/LinePipeline.h"
+#include "LinePipeline.h"
 
 #include <tbb/info.h>
 #include <tbb/parallel_pipeline.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <exception>
 
-#include "cli/ByteScan.h"
-#include "cli/QuotedInput.h"
-#include "cli/ThreadHandOff.h"
-#include "platform/FloatEnvironment.h"
+#include "ByteScan.h"
+#include "QuotedInput.h"
+#include "ThreadHandOff.h"
+#include "kestrane/FloatEnvironment.h"
 
 namespace kestrane {
 

@@ -1,13 +1,13 @@
-#include "cli/PointConverters.h"
+#include "PointConverters.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "cli/LineError.h"
-#include "geodesy/Refusals.h"
+#include "LineError.h"
 #include "kestrane/Errors.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Refusals.h"
 
 namespace kestrane {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "cli/AngleOutput.h"
-#include "cli/Converters.h"
+#include "AngleOutput.h"
+#include "Converters.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/Zones.h"
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "cli/ArgumentReader.h"
-#include "cli/Builders.h"
-#include "cli/CaseInsensitive.h"
-#include "cli/QuotedInput.h"
+#include "ArgumentReader.h"
+#include "Builders.h"
+#include "QuotedInput.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 
@@ -28,19 +28,10 @@ constexpr TGridNumber kGridNumbers[] = {
     {EParameterError::ppFalseNorthing, &TParse::FalseNorthing, &TGridOptions::FalseNorthing},
 };
 
-// How an option gives a central meridian: an angle, a zone's number, or (grid's
-// --zone auto) each point's own zone.
-enum class TMeridianBy { Angle, Zone, ZoneOrEachPoint };
-
 // The grid about the central meridian `option` gives as `text`.
 TGridDefinition GridAbout(const TParse& parse, TGridOptions options, const std::string& option,
                           const std::string& text, TMeridianBy by) {
-  if (by == TMeridianBy::Angle)
-    options.CentralMeridian = CentralMeridianOption(option, text);
-  else if (by == TMeridianBy::ZoneOrEachPoint && EqualsIgnoringCase(text, "auto"))
-    options.Zone = 0;
-  else
-    options.Zone = IntegerOption(option, text, 1, 60);
+  SetMeridian(options, option, text, by);
   try {
     return TGridDefinition(options);
   } catch (const EParameterError& e) {
@@ -87,6 +78,15 @@ void ThrowRefusedGridOption(const EParameterError& e, const TParse& parse, const
     text = &meridianText;
   }
   throw EUsageError(option + ": " + (text ? QuotedInput(*text) + ": " : "") + e.what());
+}
+
+void SetMeridian(TGridOptions& options, const std::string& option, const std::string& text, TMeridianBy by) {
+  if (by == TMeridianBy::Angle)
+    options.CentralMeridian = CentralMeridianOption(option, text);
+  else if (by == TMeridianBy::ZoneOrEachPoint && EqualsIgnoringCase(text, "auto"))
+    options.Zone = 0;
+  else
+    options.Zone = IntegerOption(option, text, 1, 60);
 }
 
 TGridDefinition CentralMeridianGrid(const TParse& parse, const TGridOptions& options) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "kestrane/FloatEnvironment.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/GridPresets.h"
-#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {

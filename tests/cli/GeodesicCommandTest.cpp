@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "AngleInput.h"
 #include "CommandRun.h"
-#include "cli/AngleInput.h"
+#include "kestrane/FloatEnvironment.h"
 #include "kestrane/Geodesic.h"
 #include "kestrane/GridReductions.h"
-#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {

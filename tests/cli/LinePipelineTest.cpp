@@ -1,4 +1,4 @@
-#include "cli/LinePipeline.h"
+#include "LinePipeline.h"
 
 #include <gtest/gtest.h>
 #include <tbb/info.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/PointConverters.h"
-#include "platform/FloatEnvironment.h"
+#include "PointConverters.h"
+#include "kestrane/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {
