@@ -1,4 +1,4 @@
-#include "cli/QuotedInput.h"
+#include "QuotedInput.h"
 
 #include <cstdio>
 
