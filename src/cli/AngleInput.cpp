@@ -7,7 +7,7 @@
 
 #include "Blanks.h"
 #include "LineError.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 #include "kestrane/AngleText.h"
 #include "kestrane/Errors.h"
 #include "kestrane/NumberText.h"

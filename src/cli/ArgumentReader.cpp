@@ -4,7 +4,7 @@
 
 #include "AngleInput.h"
 #include "ConvertCommand.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 #include "kestrane/Errors.h"
 #include "kestrane/NumberText.h"
 

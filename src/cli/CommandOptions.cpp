@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "ArgumentReader.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 #include "kestrane/AngleMask.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/NumberText.h"

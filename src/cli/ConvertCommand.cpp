@@ -11,7 +11,7 @@
 #include "Builders.h"
 #include "CommandOptions.h"
 #include "LinePipeline.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 #include "cli/HelpText.h"
 #include "kestrane/Errors.h"
 #include "kestrane/FloatEnvironment.h"

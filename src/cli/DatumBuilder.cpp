@@ -4,7 +4,7 @@
 
 #include "ArgumentReader.h"
 #include "Builders.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 #include "kestrane/Text.h"
 
 namespace kestrane {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "LineError.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 #include "kestrane/NumberText.h"
 #include "kestrane/Text.h"
 

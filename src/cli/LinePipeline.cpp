@@ -10,7 +10,7 @@
 #include <exception>
 
 #include "ByteScan.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 #include "ThreadHandOff.h"
 #include "kestrane/FloatEnvironment.h"
 

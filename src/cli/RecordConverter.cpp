@@ -13,7 +13,7 @@
 #include "Converters.h"
 #include "CsvRow.h"
 #include "LineError.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 
 namespace kestrane {
 

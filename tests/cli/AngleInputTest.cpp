@@ -1,5 +1,5 @@
 #include "AngleInput.h"
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 
 #include <gtest/gtest.h>
 

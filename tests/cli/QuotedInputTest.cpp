@@ -1,4 +1,4 @@
-#include "QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 
 #include <gtest/gtest.h>
 
