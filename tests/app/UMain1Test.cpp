@@ -177,36 +177,30 @@ TEST_F(MainFormTest, GermanSettingsWritePresetsAndResultsWithTheirSeparators) {
 // as they were: a field that does not read, and a parameter the projection
 // refuses (where Redfearn's series would divide by zero, or give the false
 // origin for a scale factor of 0).
-TEST_F(MainFormTest, CalcFailureNamesTheFieldAndKeepsTheOutputs) {
+TEST_F(MainFormTest, CalcFailureShowsOneMessageAndKeepsTheOutputs) {
   struct Case {
     const char* what;
     bool earlierResult;
     void (*spoil)(TForm1&);
-    const char* message;
   };
   const Case cases[] = {
-      {"empty 1/f", true, [](TForm1& f) { Retype(f.Editf, ""); },
-       "Error reading datum parameter 1/f!"},
-      {"1/f of 0", true, [](TForm1& f) { Retype(f.Editf, "0"); },
-       "Error reading datum parameter 1/f!"},
-      {"comma decimal under English settings", true, [](TForm1& f) { Retype(f.Editf, "298,25"); },
-       "Error reading datum parameter 1/f!"},
-      {"a of spaces only", true, [](TForm1& f) { Retype(f.Edita, "  "); },
-       "Error reading datum parameter a!"},
+      {"empty 1/f", true, [](TForm1& f) { Retype(f.Editf, ""); }},
+      {"1/f of 0", true, [](TForm1& f) { Retype(f.Editf, "0"); }},
+      {"comma decimal under English settings", true, [](TForm1& f) { Retype(f.Editf, "298,25"); }},
+      {"a of spaces only", true, [](TForm1& f) { Retype(f.Edita, "  "); }},
+      {"N' not a number", true, [](TForm1& f) { Retype(f.EditNFO, "x"); }},
       {"latitude that does not read", true,
-       [](TForm1& f) { f.Ostrel1->SetText(L1("3x°39'42.6650\"S")); }, "Error reading Latitude!"},
+       [](TForm1& f) { f.Ostrel1->SetText(L1("3x°39'42.6650\"S")); }},
       {"longitude that does not read, no earlier result", false,
-       [](TForm1& f) { f.Ostrel2->SetText(L1("15 °1x'08.6881\"E")); }, "Error reading Longitude!"},
+       [](TForm1& f) { f.Ostrel2->SetText(L1("15 °1x'08.6881\"E")); }},
       {"central meridian that does not read", true,
-       [](TForm1& f) { f.Ostrel3->SetText(L1("15x°00'00.0000\"E")); },
-       "Error reading Central Meridian!"},
-      {"a of 0", true, [](TForm1& f) { Retype(f.Edita, "0"); }, "Error reading datum parameter a!"},
-      {"1/f of 1", true, [](TForm1& f) { Retype(f.Editf, "1"); },
-       "Error reading datum parameter 1/f!"},
-      {"ko of 0", true, [](TForm1& f) { Retype(f.Editko, "0"); },
-       "Error reading datum parameter ko!"},
-      {"E' beyond 1e9 m", false, [](TForm1& f) { Retype(f.EditEFO, "1e10"); },
-       "Error reading datum parameter E'!"},
+       [](TForm1& f) { f.Ostrel3->SetText(L1("15x°00'00.0000\"E")); }},
+      {"a of 0: an arithmetic fault", true, [](TForm1& f) { Retype(f.Edita, "0"); }},
+      {"1/f of 1: an arithmetic fault", true, [](TForm1& f) { Retype(f.Editf, "1"); }},
+      // Results of 10^14 m and more would be written in the scientific form:
+      // no distance on the earth, and refused as a failure.
+      {"a of 1e4000", true, [](TForm1& f) { Retype(f.Edita, "1e4000"); }},
+      {"E' of 1e14", false, [](TForm1& f) { Retype(f.EditEFO, "1e14"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,7 +217,7 @@ TEST_F(MainFormTest, CalcFailureNamesTheFieldAndKeepsTheOutputs) {
     ClickCalc();
     const auto messages = services.CallsOf(Kind::ShowMessage);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Error reading datum parameters!"));
     EXPECT_EQ(messages[0].parent, form.get());
     EXPECT_EQ(services.calls.size(), 1u);  // no error box on top
     EXPECT_EQ(Outputs(), before);
@@ -244,6 +238,10 @@ TEST_F(MainFormTest, CalcGivesTheFalseOriginExactly) {
          f.Ostrel1->SetText(L1("00°00'00.0000\"N"));
          f.Ostrel2->SetText(f.Ostrel3->Text());
        }},
+      // The scale factor is taken as it is, with no check: 0 scales the
+      // point onto the false origin.
+      {"ko of 0", [](TForm1& f) { Retype(f.Editko, "0"); }},
+      {"ko of 0 with a lone decimal point", [](TForm1& f) { Retype(f.Editko, "."); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
