@@ -200,7 +200,7 @@ TEST_F(MainFormTest, CalcFailureShowsOneMessageAndKeepsTheOutputs) {
       // Results of 10^14 m and more would be written in the scientific form:
       // no distance on the earth, and refused as a failure.
       {"a of 1e4000", true, [](TForm1& f) { Retype(f.Edita, "1e4000"); }},
-      {"E' of 1e14", false, [](TForm1& f) { Retype(f.EditEFO, "1e14"); }},
+      {"E' of 1e15", false, [](TForm1& f) { Retype(f.EditEFO, "1e15"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
