@@ -319,13 +319,19 @@ bool AngleShowsWhole(long double value, TAngleMask mask, int pods) {
 
 namespace {
 
-// Puts the window's frame, as far as it is known yet, in the middle of its screen.
+// Puts the window's frame, as far as it is known yet, in the middle of the
+// screen's available area (less panels and docks); a frame larger than the area
+// stands at its top and left edge, never above or before it, so that its
+// caption can be reached.
 void CentreFrame(QWidget* widget) {
   const QScreen* screen = widget->screen();
   QWindow* window = widget->windowHandle();
   if (!screen || !window) return;
+  const QRect area = screen->availableGeometry();
   QRect frame = widget->geometry().marginsAdded(window->frameMargins());
-  frame.moveCenter(screen->availableGeometry().center());
+  frame.moveCenter(area.center());
+  frame.moveTop(std::max(frame.top(), area.top()));
+  frame.moveLeft(std::max(frame.left(), area.left()));
   window->setFramePosition(frame.topLeft());
 }
 

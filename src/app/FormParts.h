@@ -152,8 +152,9 @@ public:
 long double ReadNumberField(const QLineEdit* edit, const char* field,
                             const TFormatSettings& numbers);
 
-// Moves a shown window so that its frame stands in the middle of its screen, and
-// once more when the window manager has framed it (call it when first shown).
+// Moves a shown window so that its frame stands in the middle of its screen's
+// available area, never above or left of it, and once more when the window
+// manager has framed it (call it when first shown).
 void CentreOnScreen(QWidget* window);
 
 // Activates a form (call it once, when the form is first shown, before it is
