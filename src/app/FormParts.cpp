@@ -1,6 +1,8 @@
 #include "app/FormParts.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -202,7 +204,7 @@ void MakeOutput(QLineEdit* edit) {
 
 QComboBox* MakeDropDown(QWidget* parent, const char* name, int left, int top, int width,
                         int height, const QStringList& items, const char* storedText) {
-  auto* box = Place(new QComboBox(parent), name, left, top, width, height);
+  auto* box = Place(new TComboBox(parent), name, left, top, width, height);
   box->setEditable(true);
   KeepFont(box->lineEdit());
   KeepFont(box->view());
@@ -227,9 +229,77 @@ QSpinBox* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int
   return spin;
 }
 
+namespace {
+
+// What a screen reader is told of a combo box: Qt's own interface for it names a
+// combo box by its current text on X11 (where a label is only a relation), so a
+// reader announced "DMS" where the box is "Units". This one gives the box's
+// accessible name as its name and its text as its value, with the box's list
+// and (in an editable box) its line edit as children, as Qt's does.
+class TComboBoxAccessible : public QAccessibleWidget {
+public:
+  explicit TComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && !Box()->accessibleName().isEmpty()) return Box()->accessibleName();
+    if (t == QAccessible::Value) return Box()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = Box()->view()->isVisible();
+    state.editable = Box()->isEditable();
+    return state;
+  }
+  int childCount() const override { return Box()->isEditable() ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(Box()->view());
+    if (index == 1 && Box()->isEditable())
+      return QAccessible::queryAccessibleInterface(Box()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (QAccessibleInterface* own = this->child(i); own && own->object() == child->object())
+        return i;
+    return -1;
+  }
+  QStringList actionNames() const override {
+    return QAccessibleWidget::actionNames() << showMenuAction();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction())
+      Box()->showPopup();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+
+private:
+  QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// Every TComboBox, from the first one made (an interface, once made, is kept for
+// its widget). Qt's own factory, asked before this one, knows QComboBox but not
+// the class derived from it.
+QAccessibleInterface* ComboBoxAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(TComboBox::staticMetaObject.className()) && object &&
+      object->isWidgetType())
+    return new TComboBoxAccessible(static_cast<QComboBox*>(object));
+  return nullptr;
+}
+
+const bool kComboBoxAccessibleInstalled = [] {
+  QAccessible::installFactory(ComboBoxAccessible);
+  return true;
+}();
+
+}  // namespace
+
 void NameByLabels(std::initializer_list<std::pair<QLabel*, QWidget*>> buddies) {
   for (const auto& [label, field] : buddies) {
     label->setBuddy(field);
+    field->setAccessibleName(label->text());
     if (auto* box = qobject_cast<QComboBox*>(field); box && box->isEditable())
       box->lineEdit()->setAccessibleName(label->text());
   }
@@ -290,12 +360,11 @@ QString LocalNumber(std::string_view text, const TFormatSettings& numbers) {
   return local;
 }
 
-long double ReadNumberField(const QLineEdit* edit, const char* field,
-                            const TFormatSettings& numbers) {
+long double ReadNumberField(QLineEdit* edit, const char* field, const TFormatSettings& numbers) {
   try {
     return StrToFloat(ToLatin1(edit->text()), numbers);
   } catch (const EConvertError&) {
-    throw EFieldError(field);
+    throw EFieldError(field, edit);
   }
 }
 
@@ -303,9 +372,16 @@ long double ReadAngleField(TOstrel* edit, const char* field) {
   try {
     edit->UpdateAngleFromText();
   } catch (const EConvertError&) {
-    throw EFieldError(field);
+    throw EFieldError(field, edit);
   }
   return edit->GetAngleDegreeValue();
+}
+
+void SelectFieldOf(const EFieldError& failure) {
+  QLineEdit* edit = failure.Edit();
+  if (!edit || !edit->isEnabled() || !edit->isVisible()) return;
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
 }
 
 bool AngleShowsWhole(long double value, TAngleMask mask, int pods) {
@@ -414,11 +490,16 @@ TDatumPanel MakeDatumPanel(QWidget* parent, int left, int top, const TFormatSett
   p.EditEFO = MakeEdit(p.Panel, "EditEFO", 36, 104, 121, 21, LocalNumber("500000", numbers));
   p.EditNFO = MakeEdit(p.Panel, "EditNFO", 36, 128, 121, 21, LocalNumber("0", numbers));
   p.EditName = MakeEdit(p.Panel, "EditName", 36, 8, 121, 21, QStringLiteral("WGS84 North"));
-  const std::pair<QLabel*, QLineEdit*> buddies[] = {
-      {p.Label14, p.EditName}, {p.Label9, p.Edita},    {p.Label10, p.Editf},
-      {p.Label11, p.Editko},   {p.Label12, p.EditEFO}, {p.Label13, p.EditNFO},
+  NameByLabels({{p.Label14, p.EditName}, {p.Label9, p.Edita},    {p.Label10, p.Editf},
+                {p.Label11, p.Editko},   {p.Label12, p.EditEFO}, {p.Label13, p.EditNFO}});
+  // Labels that are symbols are told in words as well.
+  const std::pair<QLineEdit*, const char*> described[] = {
+      {p.Edita, "semi-major axis, metres"},   {p.Editf, "inverse flattening"},
+      {p.Editko, "central scale factor"},     {p.EditEFO, "false easting, metres"},
+      {p.EditNFO, "false northing, metres"},  {p.EditName, "datum name"},
   };
-  for (const auto& [label, field] : buddies) label->setBuddy(field);
+  for (const auto& [field, description] : described)
+    field->setAccessibleDescription(QString::fromLatin1(description));
   return p;
 }
 
@@ -472,11 +553,14 @@ TTransverseMercator ReadProjection(const TDatumPanel& panel, TOstrel* centralMer
       ReadNumberField(panel.EditEFO, kFields[EParameterError::ppFalseEasting], numbers);
   const long double falseNorthing =
       ReadNumberField(panel.EditNFO, kFields[EParameterError::ppFalseNorthing], numbers);
+  // The fields, in the same order.
+  QLineEdit* const edits[] = {panel.Edita,    panel.Editf,   panel.Editko,
+                              centralMeridian, panel.EditEFO, panel.EditNFO};
   try {
     return TTransverseMercator(TEllipsoid::FromInverseFlattening(a, inverseFlattening), k0,
                                meridian, falseEasting, falseNorthing, method);
   } catch (const EParameterError& refused) {
-    throw EFieldError(kFields[refused.Parameter()]);
+    throw EFieldError(kFields[refused.Parameter()], edits[refused.Parameter()]);
   }
 }
 

@@ -5,6 +5,7 @@
 // with its presets, and the change events of combo boxes and spin edits as the
 // handlers rely on them.
 
+#include <QComboBox>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -22,7 +23,6 @@
 #include "kestrane/TransverseMercator.h"
 #include "platform/LocaleNumber.h"
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -81,6 +81,16 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
 // a light palette; on a dark one it is lightened, as little as gives that
 // contrast. It follows a change of the palette.
 void MakeOutput(QLineEdit* edit);
+
+// The windows' combo boxes: a screen reader hears each by its accessible name
+// (its label's), and its current text as its value, where Qt's own combo box
+// on X11 is named by its current text.
+class TComboBox : public QComboBox {
+  Q_OBJECT
+
+public:
+  using QComboBox::QComboBox;
+};
 
 // An editable drop-down list showing `storedText` and no item. Leaving its typed
 // text (by Enter or the focus) does not pick an item.
@@ -141,16 +151,25 @@ QString LocalNumber(std::string_view text, const TFormatSettings& numbers);
 
 // A field of a form that does not read, or that holds a number the projection
 // refuses, named by its caption ("Easting", "datum parameter a"). Its message is
-// the one the window shows: "Error reading Easting!".
+// the one the window shows: "Error reading Easting!". Edit() is the field
+// itself, for the caret to go to.
 class EFieldError : public EConvertError {
 public:
-  explicit EFieldError(const std::string& field) : EConvertError("Error reading " + field + "!") {}
+  EFieldError(const std::string& field, QLineEdit* edit)
+      : EConvertError("Error reading " + field + "!"), edit_(edit) {}
+  QLineEdit* Edit() const { return edit_; }
+
+private:
+  QLineEdit* edit_;
 };
+
+// Puts the caret in the field of the failure, its whole text selected, so that
+// the user can type the field anew (where the field takes input).
+void SelectFieldOf(const EFieldError& failure);
 
 // The number in a field, read with the locale's separators; EFieldError naming
 // `field` when it does not read.
-long double ReadNumberField(const QLineEdit* edit, const char* field,
-                            const TFormatSettings& numbers);
+long double ReadNumberField(QLineEdit* edit, const char* field, const TFormatSettings& numbers);
 
 // Moves a shown window so that its frame stands in the middle of its screen's
 // available area, never above or left of it, and once more when the window

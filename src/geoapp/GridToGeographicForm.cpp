@@ -106,7 +106,7 @@ void TGridToGeographicForm::CreateControls() {
   Datum = MakeDatumPanel(this, 176, 120, numbers_);
   LabelMethod = MakeLabel(this, "LabelMethod", 192, 296, 36, "Method");
   // A list to pick from, not to type into: a calculation always has a method.
-  MethodSet = Place(new QComboBox(this), "MethodSet", 192, 312, 145, 21);
+  MethodSet = Place(new TComboBox(this), "MethodSet", 192, 312, 145, 21);
   KeepFont(MethodSet->view());
   for (const TMethodItem& method : kMethods) MethodSet->addItem(QString::fromUtf8(method.Item));
   MethodSet->setCurrentIndex(0);
@@ -237,10 +237,13 @@ void TGridToGeographicForm::CalcBtnClick(QObject*) {
     RequireShownWhole(result, easting);
     result_ = result;
     ShowResult();
+  } catch (const EFieldError& failure) {
+    // A field that does not read is named, and the caret goes to it.
+    services_.ShowMessage(this, FromLatin1(failure.what()));
+    SelectFieldOf(failure);
   } catch (const std::exception& failure) {
-    // A field that does not read is named; the conversion's own refusal (a point
-    // beyond the pole, outside the projection, an arithmetic fault) says what
-    // it is.
+    // The conversion's own refusal (a point beyond the pole, outside the
+    // projection, an arithmetic fault) says what it is.
     services_.ShowMessage(this, FromLatin1(failure.what()));
   }
 }
