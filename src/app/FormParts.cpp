@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "app/Guarded.h"
 #include "app/TextFit.h"
@@ -56,18 +58,78 @@ constexpr TDatumItem kDatumItems[] = {
 // The significant digits of a preset's number as its field shows it.
 constexpr int kPresetDigits = 15;
 
+// The integer a spin edit's text holds, in any script's decimal digits (the
+// locale's, such as Arabic-Indic, or the ASCII ones a keyboard gives), with an
+// optional sign ("+", "-", the locale's own signs, the minus sign U+2212) and
+// blanks around; nullopt for any other text, or one of more than `maxDigits`
+// digits. `complete` is false for a text that is only a start (a lone sign).
+struct TSpinText {
+  std::optional<int> Value;
+  bool Complete = true;
+};
+
+TSpinText ReadSpinText(const QString& text, const QLocale& locale, int maxDigits) {
+  QString rest = text.trimmed();
+  // Bidirectional marks that a locale's sign may carry (U+061C, U+200E, U+200F).
+  rest.remove(QChar(0x061C)).remove(QChar(0x200E)).remove(QChar(0x200F));
+  int sign = 1;
+  const auto takeSign = [&](const QString& mark, int value) {
+    if (!mark.isEmpty() && rest.startsWith(mark)) {
+      rest = rest.mid(mark.size());
+      sign = value;
+      return true;
+    }
+    return false;
+  };
+  QString negative = locale.negativeSign(), positive = locale.positiveSign();
+  negative.remove(QChar(0x061C)).remove(QChar(0x200E)).remove(QChar(0x200F));
+  positive.remove(QChar(0x061C)).remove(QChar(0x200E)).remove(QChar(0x200F));
+  takeSign(QStringLiteral("+"), 1) || takeSign(QStringLiteral("-"), -1) ||
+      takeSign(QString(QChar(0x2212)), -1) || takeSign(negative, -1) || takeSign(positive, 1);
+  if (rest.isEmpty()) return {std::nullopt, false};
+  if (rest.size() > maxDigits) return {};
+  int value = 0;
+  for (const QChar c : rest) {
+    const int digit = c.digitValue();
+    if (digit < 0) return {};
+    value = value * 10 + digit;
+  }
+  return {sign * value, true};
+}
+
+// The digits a spin edit's text may hold: as many as its widest bound has.
+int SpinDigits(const QSpinBox* spin) {
+  return static_cast<int>(std::max(QString::number(std::abs(spin->minimum())).size(),
+                                   QString::number(std::abs(spin->maximum())).size()));
+}
+
 // A spin edit whose value is always what its text shows; an empty text is 0.
+// It takes any integer of as many digits as its bounds have, in the locale's
+// digits or ASCII ones: while the user types, the text (and so SpinValue) may
+// lie outside its range ("12", "-3"); when editing ends, such a value is
+// clamped to the range and the text shows it in the locale's digits.
 class TSpinEdit : public QSpinBox {
 public:
   using QSpinBox::QSpinBox;
 
 protected:
-  QValidator::State validate(QString& input, int& pos) const override {
-    if (IsEmpty(input) && minimum() <= 0 && maximum() >= 0) return QValidator::Acceptable;
-    return QSpinBox::validate(input, pos);
+  QValidator::State validate(QString& input, int&) const override {
+    if (IsEmpty(input)) return minimum() <= 0 && maximum() >= 0 ? QValidator::Acceptable
+                                                                : QValidator::Intermediate;
+    const TSpinText read = ReadSpinText(input, locale(), SpinDigits(this));
+    if (!read.Complete) return QValidator::Intermediate;
+    if (!read.Value) return QValidator::Invalid;
+    return *read.Value >= minimum() && *read.Value <= maximum() ? QValidator::Acceptable
+                                                                 : QValidator::Intermediate;
+  }
+  void fixup(QString& input) const override {
+    const TSpinText read = ReadSpinText(input, locale(), SpinDigits(this));
+    const int value = read.Value ? *read.Value : 0;
+    input = textFromValue(std::clamp(value, minimum(), maximum()));
   }
   int valueFromText(const QString& text) const override {
-    return IsEmpty(text) ? 0 : QSpinBox::valueFromText(text);
+    const TSpinText read = ReadSpinText(text, locale(), SpinDigits(this));
+    return std::clamp(read.Value.value_or(0), minimum(), maximum());
   }
 
 private:
@@ -349,9 +411,7 @@ int SelectedIndex(const QComboBox* box) {
 }
 
 int SpinValue(const QSpinBox* spin) {
-  bool ok = false;
-  const int value = spin->cleanText().toInt(&ok);
-  return ok ? value : 0;
+  return ReadSpinText(spin->cleanText(), spin->locale(), SpinDigits(spin)).Value.value_or(0);
 }
 
 QString LocalNumber(std::string_view text, const TFormatSettings& numbers) {

@@ -97,10 +97,13 @@ public:
 QComboBox* MakeDropDown(QWidget* parent, const char* name, int left, int top, int width,
                         int height, const QStringList& items, const char* storedText);
 
-// A spin edit offering `minimum` to `maximum` in steps of 1, showing `value`.
-// Its value is always the number its text shows, an empty text counting as 0 (as
-// SpinValue reads it): when editing ends it shows "0" for an empty text, where
-// Qt's own spin box would silently bring back its last value.
+// A spin edit offering `minimum` to `maximum` in steps of 1, showing `value` in
+// the locale's digits. Its value is always the number its text shows, an empty
+// text counting as 0 (as SpinValue reads it): when editing ends it shows "0" for
+// an empty text, where Qt's own spin box would silently bring back its last
+// value. It takes digits (the locale's or ASCII ones), "+" and "-"; while the
+// user types, the number may lie outside the range ("12" in 0 to 10), and when
+// editing ends it is clamped into it ("12" becomes 10, "-3" 0).
 QSpinBox* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int width,
                        int height, int minimum, int maximum, int value);
 
@@ -143,7 +146,8 @@ QFont AngleFieldFont(const QLineEdit* field, const QFont& font,
 // user typed rather than an item's.
 int SelectedIndex(const QComboBox* box);
 
-// A spin edit's value: the integer in its text, or 0 when it holds none.
+// A spin edit's value: the integer in its text (in any script's digits), or 0
+// when it holds none.
 int SpinValue(const QSpinBox* spin);
 
 // A stored number text, with the locale's decimal separator.

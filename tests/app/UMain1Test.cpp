@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -320,21 +322,67 @@ TEST_F(MainFormTest, DecimalPlacesRemaskTheThreeFields) {
   EXPECT_EQ(Outputs(), (std::vector<QString>{"344,149.616", "6,274,068.836"}));
 }
 
-TEST_F(MainFormTest, SpinEditRefusesDecimalPlacesOutsideItsRange) {
-  Open();
-  Activate();
-  form->SpinEdit1->setFocus(Qt::TabFocusReason);
-  form->SpinEdit1->selectAll();
-  QTest::keyClicks(form->SpinEdit1, QStringLiteral("99999999"));
-  EXPECT_FALSE(form->SpinEdit1->text().contains(QStringLiteral("99")));
-  EXPECT_GE(form->SpinValue(), 0);
-  EXPECT_LE(form->SpinValue(), 10);
-  for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3}) {
-    EXPECT_EQ(field->GetAnglePods(), form->SpinValue());
-    EXPECT_LE(field->MaxLength(), 22);  // "000°00'00.0000000000\"E"
+// While the user types, the decimal places are what the text shows, also
+// outside 0 to 10, and go to the fields as read; leaving the spin edit clamps
+// them into its range. The text holds at most two digits.
+TEST_F(MainFormTest, TypedDecimalPlacesApplyAsReadAndAreClampedOnLeaving) {
+  const struct {
+    const char* typed;
+    const char* shown;  // while typing
+    int read;
+    const char* left;  // after Tab
+  } cases[] = {
+      {"12", "12", 12, "10"}, {"-3", "-3", -3, "0"},  {"+7", "+7", 7, "7"},
+      {"99999999", "99", 99, "10"}, {"3x", "3", 3, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Open();
+    Activate();
+    form->SpinEdit1->setFocus(Qt::TabFocusReason);
+    form->SpinEdit1->selectAll();
+    QTest::keyClicks(form->SpinEdit1, QString::fromLatin1(c.typed));
+    EXPECT_EQ(form->SpinEdit1->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(form->SpinValue(), c.read);
+    for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3})
+      EXPECT_EQ(field->GetAnglePods(), c.read);
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+    EXPECT_EQ(form->SpinEdit1->text(), QString::fromLatin1(c.left));
+    EXPECT_EQ(form->SpinEdit1->value(), std::atoi(c.left));
+    for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3}) {
+      EXPECT_EQ(field->GetAnglePods(), std::atoi(c.left));
+      EXPECT_LE(field->MaxLength(), 22);  // "000°00'00.0000000000\"E"
+    }
   }
-  QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
-  EXPECT_LE(form->SpinEdit1->value(), 10);
+}
+
+// Under a locale with its own digits the spin edit shows them, and what it
+// shows is what applies: after an arrow step, after a unit's default, and
+// typed in either the locale's digits or ASCII ones.
+TEST_F(MainFormTest, DecimalPlacesInTheLocalesDigitsApplyAsShown) {
+  QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+  Open();
+  QLocale::setDefault(QLocale::c());
+  Activate();
+  EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("\u0664"));  // ٤
+  form->SpinEdit1->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form->SpinEdit1, Qt::Key_Up);
+  EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("\u0665"));
+  EXPECT_EQ(form->SpinValue(), 5);
+  EXPECT_EQ(form->Ostrel1->Text(), L1("33°39'42.66501\"S"));
+  ChooseByKeyboard(form->Units1, 1);  // DM: 8 decimals
+  EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("\u0668"));
+  EXPECT_EQ(form->Ostrel1->GetAnglePods(), 8);
+  for (const QString& typed : {QStringLiteral("\u0663"), QStringLiteral("3")}) {
+    form->SpinEdit1->setFocus(Qt::TabFocusReason);
+    form->SpinEdit1->selectAll();
+    // (QTest types ASCII only: the key carries the digit as its text.)
+    QTest::sendKeyEvent(QTest::Click, form->SpinEdit1, Qt::Key_3, typed, Qt::NoModifier);
+    EXPECT_EQ(form->Ostrel1->GetAnglePods(), 3);
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+    EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("\u0663"));
+    EXPECT_EQ(form->Ostrel1->GetAnglePods(), 3);
+  }
 }
 
 // Typed text that is no item: the box reports no item, so the handlers act as

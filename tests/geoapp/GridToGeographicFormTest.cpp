@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -222,6 +223,28 @@ TEST_F(GridToGeographicFormTest, ZoneSetsTheCentralMeridianAndZeroLeavesItAsType
   EXPECT_NEAR(static_cast<double>(form->Result()->Longitude - (kLongitude - 6)), 0, 1e-9);
   EXPECT_NEAR(static_cast<double>(form->Result()->Latitude - kLatitude), 0, 1e-9);
   EXPECT_EQ(form->SpinZone->value(), 0);
+}
+
+// Under a locale with its own digits, the zone the spin edit shows in them is
+// the one applied: stepped from 56 to 57, typed over, and clamped to 60 when a
+// typed 61 is left.
+TEST_F(GridToGeographicFormTest, AZoneInTheLocalesDigitsIsTheOneApplied) {
+  QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+  Open();
+  QLocale::setDefault(QLocale::c());
+  Activate();
+  EXPECT_EQ(form->SpinZone->text(), QStringLiteral("\u0665\u0666"));  // ٥٦
+  form->SpinZone->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form->SpinZone, Qt::Key_Up);
+  EXPECT_EQ(form->SpinZone->text(), QStringLiteral("\u0665\u0667"));
+  EXPECT_EQ(form->OstrelCentralMeridian->Text(), L1("159°00'00.0000\"E"));
+  RetypeSpin(form->SpinZone, "61");
+  QTest::keyClick(form->SpinZone, Qt::Key_Tab);
+  EXPECT_EQ(form->SpinZone->text(), QStringLiteral("\u0666\u0660"));
+  EXPECT_EQ(form->OstrelCentralMeridian->Text(), L1("177°00'00.0000\"E"));
+  ClickCalc();
+  ASSERT_TRUE(form->Result().has_value());
+  EXPECT_NEAR(static_cast<double>(form->Result()->Longitude - (kLongitude + 24)), 0, 1e-6);
 }
 
 TEST_F(GridToGeographicFormTest, ChoosingADatumWritesItsPresetAndEmptiesTheOutputs) {
