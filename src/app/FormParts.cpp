@@ -8,6 +8,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QStyle>
+#include <QImage>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -146,10 +150,12 @@ double RelativeLuminance(const QColor& colour) {
          0.0722 * linear(rgb.blueF());
 }
 
-// The contrast the results' colour is given: WCAG asks 4.5:1 of normal text
-// (level AA); the strokes of the 11-pixel (and condensed) font are so thin that
-// their blending into the background at the edges takes some of it, so the
-// colour has more.
+// The contrast the results' colour is given, as a reader sees it: between the
+// background the style really paints behind the read-only text and the
+// brightest (on a light background, darkest) pixel of the text as it is drawn.
+// WCAG asks 4.5:1 of normal text (level AA); the strokes of the 11-pixel (and
+// condensed) font are so thin that their edges blend into the background, so
+// the colour is chosen on the drawn pixels, with a margin for other texts.
 constexpr double kResultContrast = 5.0;
 
 // The WCAG contrast ratio of two colours, 1 to 21.
@@ -158,19 +164,84 @@ double ContrastRatio(const QColor& one, const QColor& other) {
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-// The blue of the results on `background` (see MakeOutput).
-QColor ResultColour(const QColor& background) {
-  // Blue mixed with white a step at a time (red and green raised together),
-  // up to white itself: the first that reads.
-  for (int light = 0; light < 255; ++light) {
-    const QColor blue(light, light, 255);
-    if (ContrastRatio(blue, background) >= kResultContrast) return blue;
+// A result as the outputs show them, to measure the drawn text by.
+constexpr char kSampleResult[] = "344,149.616";
+
+// What a field's text looks like as drawn: the background the style paints
+// and the contrast of the text's pixel farthest from it.
+struct TDrawn {
+  QColor Background;
+  double Contrast;
+};
+
+// Draws a read-only line edit like `edit` (its style, font, size and frame)
+// with the sample text in `colour` on the colours of `group` of `palette`,
+// and measures it: the most common pixel inside the frame is the background the
+// style paints, and the text's contrast is that of its farthest pixel from it.
+TDrawn Drawn(const QLineEdit* edit, const QPalette& palette, QPalette::ColorGroup group,
+                     const QColor& colour) {
+  QPalette flat;
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    flat.setBrush(r, palette.brush(group, r));  // the one group's colours in every group
   }
-  return QColor(Qt::white);
+  flat.setColor(QPalette::Text, colour);
+  QLineEdit probe;
+  probe.setStyle(edit->style());
+  probe.setFont(edit->font());
+  probe.setFrame(edit->hasFrame());
+  probe.setAlignment(edit->alignment());
+  probe.setReadOnly(true);
+  probe.setPalette(flat);
+  probe.resize(edit->size());
+  probe.setText(QString::fromLatin1(kSampleResult));
+  probe.setCursorPosition(0);
+  const QImage image = probe.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  constexpr int kInset = 3;  // inside the frame
+  std::map<QRgb, int> counts;
+  for (int y = kInset; y < image.height() - kInset; ++y)
+    for (int x = kInset; x < image.width() - kInset; ++x) ++counts[image.pixel(x, y)];
+  if (counts.empty()) {
+    const QColor base = palette.color(group, QPalette::Base);
+    return {base, ContrastRatio(colour, base)};
+  }
+  const QColor background(
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; })->first);
+  double contrast = 1;
+  for (const auto& [pixel, count] : counts)
+    contrast = std::max(contrast, ContrastRatio(QColor(pixel), background));
+  return {background, contrast};
 }
 
-// Sets the results' blue on each colour group of the field's palette, against
-// that group's background, whenever the palette changes.
+// The blue of the results in `edit` on `group` of `palette` (see MakeOutput):
+// pure blue where it reads, else blue mixed with white (on a dark background)
+// or with black (on a light one), a step at a time, the first that reads;
+// white or black itself when none does. Each is measured as drawn, so the
+// steps are searched by halves (more of the mix reads better).
+QColor ResultColour(const QLineEdit* edit, const QPalette& palette, QPalette::ColorGroup group) {
+  const TDrawn blue = Drawn(edit, palette, group, QColor(Qt::blue));
+  if (blue.Contrast >= kResultContrast) return QColor(Qt::blue);
+  const QColor background = blue.Background;
+  const bool dark = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
+  const auto step = [dark](int k) {  // 0 (pure blue) to 255 (white or black)
+    return dark ? QColor(k, k, 255) : QColor(0, 0, 255 - k);
+  };
+  const auto reads = [&](int k) {
+    return Drawn(edit, palette, group, step(k)).Contrast >= kResultContrast;
+  };
+  if (!reads(255)) return dark ? QColor(Qt::white) : QColor(Qt::black);
+  int low = 0, high = 255;  // low does not read, high does
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    (reads(middle) ? high : low) = middle;
+  }
+  return step(high);
+}
+
+// Sets the results' blue on each colour group of the field's palette, as its
+// text is drawn on that group's background, whenever the palette, the style or
+// the font changes.
 class TResultColour : public QObject {
 public:
   explicit TResultColour(QLineEdit* edit) : QObject(edit), edit_(edit) {
@@ -179,23 +250,35 @@ public:
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == edit_ && event->type() == QEvent::PaletteChange) Apply();
+    if (watched == edit_ &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+         event->type() == QEvent::FontChange))
+      Apply();
     return false;
   }
 
 private:
   // Writes the colours when they differ, so that its own change ends here. The
   // field's palette sets the text colours alone: the rest it takes from its
-  // parent's, as it changes.
+  // parent's, as it changes. The colours are kept for each background, font,
+  // size and style measured, as the outputs of a window share them.
   void Apply() {
     const QPalette shown = edit_->palette();
     QPalette own;
     own.setResolveMask(0);
     bool changed = false;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-      const QColor colour = ResultColour(shown.color(group, QPalette::Base));
-      own.setColor(group, QPalette::Text, colour);
-      changed = changed || shown.color(group, QPalette::Text) != colour;
+      const QString key = shown.color(group, QPalette::Base).name(QColor::HexArgb) + QLatin1Char(' ') +
+                          shown.color(group, QPalette::Window).name(QColor::HexArgb) +
+                          QLatin1Char(' ') + edit_->font().key() + QLatin1Char(' ') +
+                          QString::number(edit_->width()) + QLatin1Char('x') +
+                          QString::number(edit_->height()) + QLatin1Char(' ') +
+                          edit_->style()->name();
+      static std::map<QString, QColor> measured;
+      auto found = measured.find(key);
+      if (found == measured.end()) found = measured.emplace(key, ResultColour(edit_, shown, group)).first;
+      own.setColor(group, QPalette::Text, found->second);
+      changed = changed || shown.color(group, QPalette::Text) != found->second;
     }
     if (changed) edit_->setPalette(own);
   }

@@ -77,9 +77,12 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
 
 // An output field: read-only, blue, selectable and copyable with the mouse, not a
 // tab stop. The blue is pure blue where that reads on the field's background, at
-// 5:1 or more (over WCAG's 4.5:1, for the thin strokes of the small font), as on
-// a light palette; on a dark one it is lightened, as little as gives that
-// contrast. It follows a change of the palette.
+// 5:1 or more (over WCAG's 4.5:1), as on a light palette; on a dark one it is
+// lightened, as little as gives that contrast. The contrast is measured on the
+// field as the style draws it: the background it really paints behind
+// read-only text (which need not be the palette's Base) against the text's
+// drawn pixels, whose thin strokes blend into the background at their edges.
+// It follows a change of the palette, the style or the font.
 void MakeOutput(QLineEdit* edit);
 
 // The windows' combo boxes: a screen reader hears each by its accessible name

@@ -8,6 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
+#include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -561,6 +565,49 @@ TEST_F(MainFormTest, ResultsAreBlueOnALightPaletteAndReadOnADarkOne) {
   Open();
   expectReadOnDark();
   QApplication::setPalette(light);
+}
+
+// A style that paints read-only line edits with the window's colour, not the
+// palette's Base, as some desktop styles do.
+class TReadOnlyOnWindowStyle : public QProxyStyle {
+public:
+  TReadOnlyOnWindowStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelLineEdit && (option->state & State_ReadOnly)) {
+      painter->fillRect(option->rect, option->palette.window());
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+
+// The results' colour reads on what the style really paints behind them: a
+// light Base under a dark painted background does not make pure blue readable.
+TEST_F(MainFormTest, ResultsReadOnTheBackgroundTheStylePaints) {
+  Open();
+  ClickCalc();
+  TReadOnlyOnWindowStyle style;
+  QPalette palette = QApplication::palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, Qt::white);
+    palette.setColor(group, QPalette::Window, QColor(0x20, 0x20, 0x20));
+  }
+  form->setPalette(palette);  // as the desktop's palette reaches the window
+  for (QLineEdit* output : {form->Edit1, form->Edit2}) {
+    output->setStyle(&style);
+    const QColor text = output->palette().color(QPalette::Text);
+    EXPECT_GE(ContrastRatio(text, QColor(0x20, 0x20, 0x20)), 4.5) << text.name().toStdString();
+    EXPECT_EQ(text.blue(), 255) << text.name().toStdString();
+    // As drawn: the text's brightest pixel against the painted background.
+    const QImage drawn = output->grab().toImage();
+    double brightest = 1;
+    for (int y = 3; y < drawn.height() - 3; ++y)
+      for (int x = 3; x < drawn.width() - 3; ++x)
+        brightest = std::max(brightest, ContrastRatio(drawn.pixelColor(x, y), QColor(0x20, 0x20, 0x20)));
+    EXPECT_GE(brightest, 4.5);
+    output->setStyle(nullptr);
+  }
 }
 
 // An application style sheet (-stylesheet), even one for line edits alone,
