@@ -639,7 +639,7 @@ TDatumPanel MakeDatumPanel(QWidget* parent, int left, int top, const TFormatSett
   const std::pair<QLineEdit*, const char*> described[] = {
       {p.Edita, "semi-major axis, metres"},   {p.Editf, "inverse flattening"},
       {p.Editko, "central scale factor"},     {p.EditEFO, "false easting, metres"},
-      {p.EditNFO, "false northing, metres"},  {p.EditName, "datum name"},
+      {p.EditNFO, "false northing, metres"},
   };
   for (const auto& [field, description] : described)
     field->setAccessibleDescription(QString::fromLatin1(description));

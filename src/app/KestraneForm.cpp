@@ -1,12 +1,13 @@
 #include "app/KestraneForm.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
 
-#include "app/FormParts.h"
 #include "app/PlatformServices.h"
+#include "kestrane/DatumPresets.h"
 
 namespace kestrane {
 
@@ -36,6 +37,24 @@ void TKestraneForm::BindEvents() {
   ConnectComboChange(Units1, this, [this] { Units1Change(Units1); });
   ConnectComboChange(DatumSet, this, [this] { DatumSetChange(DatumSet); });
   ConnectSpinChange(SpinEdit1, this, [this] { SpinEdit1Change(SpinEdit1); });
+}
+
+void TKestraneForm::SelectStartingItems(int pods) {
+  DatumSet->setCurrentIndex(DatumIndex(kDefaultDatumItem));
+  Units1->setCurrentIndex(0);  // "DMS"
+  SpinEdit1->setValue(pods);
+}
+
+void TKestraneForm::WriteSelectedPreset(const TDatumPanel& panel) {
+  WriteDatumPreset(panel, SelectedIndex(DatumSet), numbers_);
+  panel.Panel->setEnabled(SelectedIndex(DatumSet) == DatumIndex("Custom"));  // only "Custom" is editable
+}
+
+const TAngleUnit* TKestraneForm::SelectedUnit() const {
+  const int index = SelectedIndex(Units1);
+  const auto units = AngleUnits();
+  if (index < 0 || index >= static_cast<int>(units.size())) return nullptr;
+  return &units[static_cast<std::size_t>(index)];
 }
 
 void TKestraneForm::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/FormParts.h"
 #include "platform/LocaleNumber.h"
 
 class QComboBox;
@@ -65,6 +66,17 @@ protected:
   // Binds the controls above to their handlers: clicks of the buttons, a pick or
   // typing in the combo boxes, every change of the spin edit's text.
   void BindEvents();
+
+  // What FormActivate does first in every window: selects the datum "WGS84
+  // South" and the unit "DMS" (their handlers do not run) and shows `pods` in
+  // the decimal places.
+  void SelectStartingItems(int pods);
+  // What DatumSetChange does in every window: writes the preset of the datum
+  // the box shows into `panel` (none for a typed text), and enables the panel
+  // only for "Custom".
+  void WriteSelectedPreset(const TDatumPanel& panel);
+  // The unit the units box shows; nullptr while its text is a typed one.
+  const TAngleUnit* SelectedUnit() const;
 
   // The About box's text.
   virtual QString AboutText() const = 0;

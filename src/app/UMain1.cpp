@@ -144,28 +144,23 @@ int TForm1::SelectedIndex(const QComboBox* box) { return kestrane::SelectedIndex
 int TForm1::SpinValue() const { return kestrane::SpinValue(SpinEdit1); }
 
 void TForm1::FormActivate(QObject* Sender) {
-  DatumSet->setCurrentIndex(DatumIndex(kDefaultDatumItem));
-  Units1->setCurrentIndex(0);    // "DMS"
-  SpinEdit1->setValue(Ostrel1->GetAnglePods());
+  SelectStartingItems(Ostrel1->GetAnglePods());
   DatumSetChange(Sender);
 }
 
 void TForm1::DatumSetChange(QObject*) {
-  WriteDatumPreset(panel_, SelectedIndex(DatumSet), numbers_);
+  WriteSelectedPreset(panel_);
   Edit1->clear();
   Edit2->clear();
-  Panel1->setEnabled(SelectedIndex(DatumSet) == DatumIndex("Custom"));  // only "Custom" is editable
 }
 
 void TForm1::Units1Change(QObject*) {
-  const int index = SelectedIndex(Units1);
-  const auto units = AngleUnits();
-  if (index < 0 || index >= static_cast<int>(units.size())) return;
-  const TAngleUnit& unit = units[static_cast<std::size_t>(index)];
-  Ostrel1->SetAngleMask(unit.Latitude);
-  Ostrel2->SetAngleMask(unit.Longitude);
-  Ostrel3->SetAngleMask(unit.Longitude);
-  SpinEdit1->setValue(unit.Pods);  // runs SpinEdit1Change when the shown value changes
+  const TAngleUnit* unit = SelectedUnit();
+  if (!unit) return;
+  Ostrel1->SetAngleMask(unit->Latitude);
+  Ostrel2->SetAngleMask(unit->Longitude);
+  Ostrel3->SetAngleMask(unit->Longitude);
+  SpinEdit1->setValue(unit->Pods);  // runs SpinEdit1Change when the shown value changes
 }
 
 void TForm1::SpinEdit1Change(QObject*) {

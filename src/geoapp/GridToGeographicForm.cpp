@@ -149,28 +149,23 @@ void TGridToGeographicForm::BindEvents() {
 }
 
 void TGridToGeographicForm::FormActivate(QObject* Sender) {
-  DatumSet->setCurrentIndex(DatumIndex(kDefaultDatumItem));
-  Units1->setCurrentIndex(0);  // "DMS"
+  SelectStartingItems(OstrelCentralMeridian->GetAnglePods());
   unit_ = 0;
-  SpinEdit1->setValue(OstrelCentralMeridian->GetAnglePods());
   DatumSetChange(Sender);
 }
 
 void TGridToGeographicForm::DatumSetChange(QObject*) {
-  WriteDatumPreset(Datum, SelectedIndex(DatumSet), numbers_);
+  WriteSelectedPreset(Datum);
   ClearResult();
-  Datum.Panel->setEnabled(SelectedIndex(DatumSet) == DatumIndex("Custom"));  // only "Custom" is editable
 }
 
 void TGridToGeographicForm::Units1Change(QObject*) {
-  const int index = SelectedIndex(Units1);
-  const auto units = AngleUnits();
-  if (index < 0 || index >= static_cast<int>(units.size())) return;
-  unit_ = index;
-  const TAngleUnit& unit = units[static_cast<std::size_t>(index)];
-  OstrelCentralMeridian->SetAngleMask(unit.Longitude);
+  const TAngleUnit* unit = SelectedUnit();
+  if (!unit) return;
+  unit_ = static_cast<int>(unit - AngleUnits().data());
+  OstrelCentralMeridian->SetAngleMask(unit->Longitude);
   ShowResult();
-  SpinEdit1->setValue(unit.Pods);  // runs SpinEdit1Change when the shown value changes
+  SpinEdit1->setValue(unit->Pods);  // runs SpinEdit1Change when the shown value changes
 }
 
 void TGridToGeographicForm::SpinEdit1Change(QObject*) {
