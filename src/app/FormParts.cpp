@@ -29,7 +29,8 @@
 #include "kestrane/AngleText.h"
 #include "ostrel/qt/TOstrel.h"
 #include "platform/qt/core/MaskEditCore.h"
-#include "platform/NumberText.h"
+#include "kestrane/GridDefinition.h"
+#include "kestrane/NumberText.h"
 #include "platform/qt/QtLatin1.h"
 
 namespace kestrane {
@@ -682,28 +683,38 @@ void WriteDatumPreset(const TDatumPanel& panel, int index, const TFormatSettings
 
 TTransverseMercator ReadProjection(const TDatumPanel& panel, TOstrel* centralMeridian,
                                    TProjectionMethod method, const TFormatSettings& numbers) {
-  static constexpr const char* kCentralMeridian = "Central Meridian";
-  // The fields of the projection's parameters, in the order of TParameter.
-  static constexpr const char* kFields[] = {"datum parameter a",  "datum parameter 1/f",
-                                            "datum parameter ko", kCentralMeridian,
-                                            "datum parameter E'", "datum parameter N'"};
-  const long double meridian = ReadAngleField(centralMeridian, kCentralMeridian);
-  const long double a = ReadNumberField(panel.Edita, kFields[EParameterError::ppSemiMajorAxis], numbers);
-  const long double inverseFlattening =
-      ReadNumberField(panel.Editf, kFields[EParameterError::ppFlattening], numbers);
-  const long double k0 = ReadNumberField(panel.Editko, kFields[EParameterError::ppScaleFactor], numbers);
-  const long double falseEasting =
-      ReadNumberField(panel.EditEFO, kFields[EParameterError::ppFalseEasting], numbers);
-  const long double falseNorthing =
-      ReadNumberField(panel.EditNFO, kFields[EParameterError::ppFalseNorthing], numbers);
-  // The fields, in the same order.
-  QLineEdit* const edits[] = {panel.Edita,    panel.Editf,   panel.Editko,
-                              centralMeridian, panel.EditEFO, panel.EditNFO};
+  // Each field is named as the grid definition names its parameter.
+  const auto field = [](EParameterError::TParameter parameter) {
+    return GridParameterName(parameter).Field.data();
+  };
+  TGridOptions options;
+  options.Method = method;
+  options.CentralMeridian =
+      ReadAngleField(centralMeridian, field(EParameterError::ppCentralMeridian));
+  options.A = ReadNumberField(panel.Edita, field(EParameterError::ppSemiMajorAxis), numbers);
+  options.InverseFlattening =
+      ReadNumberField(panel.Editf, field(EParameterError::ppFlattening), numbers);
+  options.K0 = ReadNumberField(panel.Editko, field(EParameterError::ppScaleFactor), numbers);
+  options.FalseEasting =
+      ReadNumberField(panel.EditEFO, field(EParameterError::ppFalseEasting), numbers);
+  options.FalseNorthing =
+      ReadNumberField(panel.EditNFO, field(EParameterError::ppFalseNorthing), numbers);
   try {
-    return TTransverseMercator(TEllipsoid::FromInverseFlattening(a, inverseFlattening), k0,
-                               meridian, falseEasting, falseNorthing, method);
+    return TGridDefinition(options).Projection();
   } catch (const EParameterError& refused) {
-    throw EFieldError(kFields[refused.Parameter()], edits[refused.Parameter()]);
+    QLineEdit* edit = nullptr;
+    switch (refused.Parameter()) {
+      case EParameterError::ppSemiMajorAxis: edit = panel.Edita; break;
+      case EParameterError::ppFlattening: edit = panel.Editf; break;
+      case EParameterError::ppScaleFactor: edit = panel.Editko; break;
+      case EParameterError::ppCentralMeridian: edit = centralMeridian; break;
+      case EParameterError::ppFalseEasting: edit = panel.EditEFO; break;
+      case EParameterError::ppFalseNorthing: edit = panel.EditNFO; break;
+      case EParameterError::ppZone:
+      case EParameterError::ppMethod:
+      case EParameterError::ppPreset: break;  // the window gives none of these
+    }
+    throw EFieldError(field(refused.Parameter()), edit);
   }
 }
 

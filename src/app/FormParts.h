@@ -21,7 +21,7 @@
 #include "kestrane/AngleMask.h"
 #include "kestrane/Errors.h"
 #include "kestrane/TransverseMercator.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/LocaleNumber.h"
 
 class QFrame;
 class QLabel;

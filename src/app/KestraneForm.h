@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "app/FormParts.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/LocaleNumber.h"
 
 class QComboBox;
 class QPushButton;

@@ -15,8 +15,8 @@
 #include "kestrane/GridPresets.h"
 #include "kestrane/TransverseMercator.h"
 #include "ostrel/qt/TOstrel.h"
-#include "platform/FloatEnvironment.h"
-#include "platform/Latin1.h"
+#include "kestrane/FloatEnvironment.h"
+#include "kestrane/Text.h"
 #include "platform/qt/QtLatin1.h"
 
 namespace kestrane {

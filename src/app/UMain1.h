@@ -6,7 +6,7 @@
 
 #include "app/FormParts.h"
 #include "app/KestraneForm.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/LocaleNumber.h"
 
 class QComboBox;
 class QFrame;

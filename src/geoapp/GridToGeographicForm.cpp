@@ -15,7 +15,7 @@
 #include "app/PlatformServices.h"
 #include "app/TextFit.h"
 #include "kestrane/GridPresets.h"
-#include "geodesy/Refusals.h"
+#include "kestrane/Refusals.h"
 #include "kestrane/Errors.h"
 #include "ostrel/qt/TOstrel.h"
 #include "platform/qt/QtLatin1.h"

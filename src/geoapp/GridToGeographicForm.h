@@ -11,7 +11,7 @@
 #include "app/KestraneForm.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/Zones.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/LocaleNumber.h"
 
 class QComboBox;
 class QFrame;

@@ -31,8 +31,8 @@
 #include "app/UMain1.h"
 #include "kestrane/TransverseMercator.h"
 #include "ostrel/qt/TOstrel.h"
-#include "platform/Latin1.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/Text.h"
+#include "kestrane/LocaleNumber.h"
 #include "platform/qt/QtLatin1.h"
 
 namespace kestrane {

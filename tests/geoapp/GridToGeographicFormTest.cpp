@@ -31,8 +31,8 @@
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/AngleText.h"
 #include "ostrel/qt/TOstrel.h"
-#include "platform/Latin1.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/Text.h"
+#include "kestrane/LocaleNumber.h"
 
 namespace kestrane {
 namespace {

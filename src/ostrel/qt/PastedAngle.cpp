@@ -6,8 +6,8 @@
 
 #include "kestrane/AngleText.h"
 #include "kestrane/Errors.h"
-#include "platform/Latin1.h"
-#include "platform/NumberText.h"
+#include "kestrane/Text.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 
