@@ -25,7 +25,7 @@ TGridData ReadGrid(const TByteSource& source) {
       magic.substr(0, 4) == std::string_view("II+\0", 4) || magic.substr(0, 4) == std::string_view("MM\0+", 4))
     return ReadGeoTiff(source);
   // GTX has no signature: a header of a latitude, longitude and two steps in
-  // degrees, and two counts, that describes the file's length.
+  // degrees, and two counts.
   if (source.Size() >= 40) {
     unsigned char header[40];
     source.Read(0, sizeof header, header);
@@ -43,7 +43,8 @@ TGridData ReadGrid(const TByteSource& source) {
     const double south = big(0), west = big(8), dy = big(16), dx = big(24);
     const bool plausible = std::fabs(south) <= 90 && std::fabs(west) <= 720 && dy > 0 && dy <= 180 && dx > 0 &&
                            dx <= 360;
-    if (plausible && source.Size() == 40 + 4 * count(32) * count(36)) return ReadGtx(source);
+    if (plausible && count(32) > 0 && count(32) < 0x80000000u && count(36) > 0 && count(36) < 0x80000000u)
+      return ReadGtx(source);
   }
   throw EGridFileError(
       "grid file is not NTv2, GeoTIFF or GTX: it begins with neither NUM_OREC nor a TIFF header, and is no GTX "
