@@ -14,10 +14,12 @@ namespace grid {
 namespace {
 // Siblings as few as this are searched one by one.
 constexpr std::size_t kListedMost = 8;
-// Buckets per sibling at most, and bucket entries per sibling at most: sub-grids
-// that do not overlap one another (those of every published grid) need a few.
-constexpr long double kBucketsPerSibling = 4;
+// Buckets per sibling at most, bucket entries per sibling at most, and entries
+// per bucket at most (what a point's look-up reads): sub-grids that tile a
+// region without overlapping (those of every published grid) need a few.
+constexpr long double kBucketsPerSibling = 16;
 constexpr std::uint64_t kEntriesPerSibling = 64;
+constexpr std::uint32_t kEntriesPerBucket = 256;
 
 std::uint32_t Bucket(long double value, long double origin, long double cell, std::uint32_t count) {
   const long double x = (value - origin) / cell;
@@ -83,7 +85,10 @@ void TSiblings::Build(const std::vector<TSubGrid>& grids, std::vector<std::uint3
       for (std::uint32_t c = c0; c <= c1; ++c) ++counts[static_cast<std::size_t>(r) * columns_ + c + 1];
   }
   starts_.assign(buckets + 1, 0);
-  for (std::size_t b = 0; b < buckets; ++b) starts_[b + 1] = starts_[b] + counts[b + 1];
+  for (std::size_t b = 0; b < buckets; ++b) {
+    if (counts[b + 1] > kEntriesPerBucket) throw EGridFileError(what + " overlap one another too much to be indexed");
+    starts_[b + 1] = starts_[b] + counts[b + 1];
+  }
   entries_.resize(static_cast<std::size_t>(total));
   std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
   for (std::uint32_t m : members_) {
