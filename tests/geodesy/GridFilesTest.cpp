@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/CctRun.h"
 #include "geodesy/GridTestFiles.h"
 #include "geodesy/Ntv2TestFile.h"
 #include "kestrane/NTv2.h"
@@ -20,32 +21,11 @@
 namespace kestrane {
 namespace {
 
+using test::ImageOf;
+using test::TiffBytes;
 using test::TTestImage;
 using test::TTestSubGrid;
 using test::TTiffLayout;
-
-// A test NTv2 sub-grid as a GeoTIFF image: rows from the north, columns from
-// the west, the longitude shift east positive (or west, as the file says).
-TTestImage ImageOf(const TTestSubGrid& g, bool westPositive = false) {
-  TTestImage im{-g.West / 3600, g.North / 3600, g.LongitudeStep / 3600, g.LatitudeStep / 3600,
-                g.Columns(), g.Rows(), {}};
-  im.Bands.assign(2, {});
-  for (int row = im.Height - 1; row >= 0; --row)
-    for (int column = g.Columns() - 1; column >= 0; --column) {
-      const std::size_t node = 2 * (static_cast<std::size_t>(row) * g.Columns() + column);
-      im.Bands[0].push_back(g.Shifts[node]);
-      im.Bands[1].push_back(westPositive ? g.Shifts[node + 1] : -g.Shifts[node + 1]);
-    }
-  return im;
-}
-
-std::string TiffBytes(const std::vector<TTestImage>& images, const TTiffLayout& layout) {
-  const std::string path = test::TestPath("grid.tif");
-  test::WriteGeoTiff(path, images, layout);
-  std::string bytes = test::FileBytes(path);
-  std::filesystem::remove(path);
-  return bytes;
-}
 
 std::vector<TLatitudeLongitude> RandomPoints(int count, unsigned seed) {
   std::mt19937_64 random(seed);
@@ -254,7 +234,7 @@ TEST(GeoidGrid, TakesLongitudesIntoTheFilesRange) {
 }
 
 std::string WriteTemporary(const std::string& name, const std::string& bytes) {
-  const std::string path = test::TestPath(name);
+  const std::string path = test::TempPath(name);
   test::WriteFile(path, bytes);
   return path;
 }
@@ -367,7 +347,7 @@ TEST(GridFiles, AreToldByContentAndRefusedWithReasons) {
 // nodes are read, in bounded memory.
 TEST(GridFiles, RefuseHugeImagesBeforeReadingThem) {
   InitFloatEnvironment();
-  const std::string path = test::TestPath("huge.tif");
+  const std::string path = test::TempPath("huge.tif");
   grid::RegisterGeoTiffTags();
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   ASSERT_NE(tif, nullptr);

@@ -5,7 +5,6 @@
 // scaled integers, one image per sub-grid), and paths to write them to.
 
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -19,13 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/CctRun.h"
+#include "geodesy/Ntv2TestFile.h"
 #include "geodesy/grid/TiffTags.h"
 
 namespace kestrane::test {
-
-inline std::string TestPath(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / (std::to_string(getpid()) + "-" + name)).string();
-}
 
 inline std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -192,6 +189,29 @@ inline std::string GtxBytes(double south, double west, double dy, double dx, int
       const float f = static_cast<float>(value(south + r * dy, west + c * dx));
       put(&f, 4);
     }
+  return bytes;
+}
+
+// A test NTv2 sub-grid as a GeoTIFF image: rows from the north, columns from
+// the west, the longitude shift east positive (or west, as the file says).
+inline TTestImage ImageOf(const TTestSubGrid& g, bool westPositive = false) {
+  TTestImage im{-g.West / 3600, g.North / 3600, g.LongitudeStep / 3600, g.LatitudeStep / 3600,
+                g.Columns(), g.Rows(), {}};
+  im.Bands.assign(2, {});
+  for (int row = im.Height - 1; row >= 0; --row)
+    for (int column = g.Columns() - 1; column >= 0; --column) {
+      const std::size_t node = 2 * (static_cast<std::size_t>(row) * g.Columns() + column);
+      im.Bands[0].push_back(g.Shifts[node]);
+      im.Bands[1].push_back(westPositive ? g.Shifts[node + 1] : -g.Shifts[node + 1]);
+    }
+  return im;
+}
+
+inline std::string TiffBytes(const std::vector<TTestImage>& images, const TTiffLayout& layout) {
+  const std::string path = TempPath("grid.tif");
+  WriteGeoTiff(path, images, layout);
+  std::string bytes = FileBytes(path);
+  std::filesystem::remove(path);
   return bytes;
 }
 
