@@ -477,6 +477,8 @@ TGridData ReadGeoTiff(const TByteSource& source) {
     }
     if (keys.ModelType != 0 && keys.ModelType != kModelGeographic)
       WrongLayout("its GTModelTypeGeoKey is not geographic");
+    if (keys.RasterType != 0 && keys.RasterType != kRasterPixelIsArea && keys.RasterType != kRasterPixelIsPoint)
+      WrongLayout("its GTRasterTypeGeoKey is neither PixelIsArea nor PixelIsPoint");
     if (keys.AngularUnit != 0 && keys.AngularUnit != kAngularDegree)
       WrongLayout("its GeogAngularUnitsGeoKey is not degrees");
 
@@ -494,7 +496,8 @@ TGridData ReadGeoTiff(const TByteSource& source) {
       WrongLayout(where + "'s ModelPixelScale is not two positive numbers");
     for (int k : {0, 1, 3, 4})
       if (!std::isfinite(tie[k])) WrongLayout(where + "'s ModelTiepoint is not finite numbers");
-    // The first node's place: a pixel's centre where the pixels are areas.
+    // The first node's place: a pixel's centre where the pixels are areas (as
+    // GeoTIFF takes them where the key is absent).
     const long double half = (keys.RasterType == kRasterPixelIsPoint) ? 0.0L : 0.5L;
     const long double west = tie[3] + (half - tie[0]) * static_cast<long double>(dx);
     const long double north = tie[4] - (half - tie[1]) * static_cast<long double>(dy);
