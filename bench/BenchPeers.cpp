@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/PointConverters.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "platform/FloatEnvironment.h"
 
 namespace {

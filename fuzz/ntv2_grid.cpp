@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geodesy/grid/Readers.h"
+#include "geodesy/gridfile/Readers.h"
 #include "kestrane/Grids.h"
 #include "kestrane/NTv2.h"
 #include "platform/FloatEnvironment.h"

@@ -67,7 +67,7 @@ enum TGridFormat : unsigned char { gfNtv2, gfGeoTiff, gfGtx };
 // and DynAdjust offer. At a node either gives the node's value exactly.
 enum TGridInterpolation : unsigned char { giBilinear, giBicubic };
 
-struct TGridData;  // the file's contents (src/geodesy/grid/GridData.h)
+struct TGridData;  // the file's contents (src/geodesy/gridfile/GridData.h)
 
 // The file read: its sub-grids and bands, and what they can serve as.
 class KESTRANE_API TGridFile {

@@ -20,7 +20,7 @@
 #include "kestrane/GridPresets.h"
 #include "kestrane/AngleText.h"
 #include "ostrel/qt/TOstrel.h"
-#include "platform/MaskEditCore.h"
+#include "platform/qt/core/MaskEditCore.h"
 #include "platform/NumberText.h"
 #include "platform/qt/QtLatin1.h"
 

@@ -18,6 +18,7 @@
 
 #include "app/AboutText.h"
 #include "kestrane/Errors.h"
+#include "platform/qt/core/WidgetErrors.h"
 #include "platform/qt/ExceptionReport.h"
 #include "platform/qt/QtLatin1.h"
 

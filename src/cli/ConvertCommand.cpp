@@ -546,7 +546,7 @@ void BuildDatum(TParse& parse) {
   options.Out = t.Out ? CoordinateTypeOption("--out", *t.Out) : options.In;
   if (t.Epoch) options.Epoch = NumberOption("--epoch", *t.Epoch);
 
-  TZoneGrid& grid = options.Grid;
+  TGridOptions grid = DatumGridOptions();
   if (options.In == ctGrid || options.Out == ctGrid) {
     if (parse.Cm && parse.ZoneNumber) throw EUsageError("give --zone or --cm, not both");
     if (parse.Cm) {
@@ -559,10 +559,26 @@ void BuildDatum(TParse& parse) {
     }
     grid.Method = t.Method ? MethodOption(*t.Method) : pmKrueger;
     if (parse.K0) grid.K0 = NumberOption("--k0", *parse.K0);
-    if (!(grid.K0 > 0))
-      throw EUsageError("--k0: " + QuotedInput(*parse.K0) + " is not a positive number");
     if (parse.FalseEasting) grid.FalseEasting = NumberOption("--fe", *parse.FalseEasting);
     if (parse.FalseNorthing) grid.FalseNorthing = NumberOption("--fn", *parse.FalseNorthing);
+    try {
+      options.Grid = TGridDefinition(grid);
+    } catch (const EParameterError& e) {
+      // Named by its option, with the text given: "--k0: "0" is not a positive number".
+      const std::string_view option = GridParameterName(e.Parameter()).Option;
+      const std::optional<std::string>* const given = option == "--k0"   ? &parse.K0
+                                                      : option == "--fe" ? &parse.FalseEasting
+                                                      : option == "--fn" ? &parse.FalseNorthing
+                                                                         : nullptr;
+      std::string_view reason = e.what();  // "scale factor 0.0000000000 is not a positive number"
+      for (const std::string_view verb : {" is ", " lies "})
+        if (const std::size_t at = reason.find(verb); at != std::string_view::npos) {
+          reason.remove_prefix(at + 1);
+          break;
+        }
+      if (!given || !*given) throw EUsageError(e.what());
+      throw EUsageError(std::string(option) + ": " + QuotedInput(**given) + " " + std::string(reason));
+    }
   } else {
     const std::pair<bool, const char*> gridOptions[] = {
         {parse.ZoneNumber.has_value(), "--zone"}, {parse.Cm.has_value(), "--cm"},
@@ -572,7 +588,7 @@ void BuildDatum(TParse& parse) {
       if (given)
         throw EUsageError(std::string(name) + " is for grid coordinates (--in grid or --out grid)");
   }
-  const bool ownZone = grid.Zone == 0 && !grid.CentralMeridian;
+  const bool ownZone = options.Grid.EachPointHasItsZone();
 
   if (options.Out == ctGeographic) {
     if (t.Precision)

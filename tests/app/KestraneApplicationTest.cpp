@@ -13,6 +13,7 @@
 #include "app/Guarded.h"
 #include "app/KestraneApplication.h"
 #include "kestrane/Errors.h"
+#include "platform/qt/core/WidgetErrors.h"
 #include "platform/FloatEnvironment.h"
 #include "platform/qt/ExceptionReport.h"
 

@@ -354,7 +354,7 @@ TEST_F(GeodesicCommand, BadOptionsStopBeforeReadingWithUsage) {
       {{"geodesic", "--inverse", "--method", "kruger"}, "unknown option \"--method\" for geodesic"},
       {{"geodesic", "--direct", "--in", "geo"}, "unknown option \"--in\" for geodesic"},
       {{"geodesic", "--inverse", "--invf", "50"},
-       "--invf: \"50\": flattening 0.020000000 lies outside 0 to 0.01"},
+       "--invf: \"50\": flattening 0.0200000000 lies outside 0 to 0.01"},
       {{"geodesic", "--inverse", "--a", "0"}, "--a: \"0\": semi-major axis"},
       {{"geodesic", "--inverse", "--datum", "Mars"}, "unknown datum \"Mars\""},
       {{"geodesic", "--inverse", "--k0", "x"}, "--k0: \"x\" is not a number"},

@@ -20,7 +20,7 @@
 
 #include "geodesy/CctRun.h"
 #include "geodesy/Ntv2TestFile.h"
-#include "geodesy/grid/TiffTags.h"
+#include "geodesy/gridfile/TiffTags.h"
 
 namespace kestrane::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "geodesy/Ntv2TestFile.h"
-#include "geodesy/grid/Readers.h"
+#include "geodesy/gridfile/Readers.h"
 #include "kestrane/DatumChain.h"
 #include "platform/FloatEnvironment.h"
 

@@ -14,6 +14,7 @@
 
 #include "ostrel/qt/TOstrel.h"
 #include "kestrane/Errors.h"
+#include "platform/qt/core/WidgetErrors.h"
 #include "platform/Latin1.h"
 #include "platform/qt/ExceptionReport.h"
 

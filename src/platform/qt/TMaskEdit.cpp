@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "kestrane/Errors.h"
+#include "platform/qt/core/WidgetErrors.h"
 #include "platform/qt/ExceptionReport.h"
 #include "platform/qt/QtLatin1.h"
 

@@ -3,7 +3,7 @@
 // "_", at unfilled positions), the caret and the selection, and lets the user move
 // the caret and select with mouse and keyboard; every change to the text goes
 // through the TMaskEditCore it holds, so nothing gets past the mask. The mask and
-// the editing rules are described in platform/MaskEditCore.h.
+// the editing rules are described in platform/qt/core/MaskEditCore.h.
 //
 // Texts are Latin-1 std::strings (the degree sign is the byte 0xB0); the field
 // shows them with QString::fromLatin1. A typed or pasted character outside Latin-1
@@ -55,7 +55,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/MaskEditCore.h"
+#include "platform/qt/core/MaskEditCore.h"
 
 class QMenu;
 
