@@ -343,41 +343,53 @@ TEST(GridFiles, AreToldByContentAndRefusedWithReasons) {
   }
 }
 
-// A GeoTIFF that claims more nodes than any grid has is refused before its
-// nodes are read, in bounded memory.
+// A GeoTIFF that claims more nodes than any grid has, or more than its bytes
+// can hold however compressed, is refused before room for its nodes is made.
 TEST(GridFiles, RefuseHugeImagesBeforeReadingThem) {
   InitFloatEnvironment();
-  const std::string path = test::TempPath("huge.tif");
-  grid::RegisterGeoTiffTags();
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
-  ASSERT_NE(tif, nullptr);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 100000);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 100000);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
-  TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-  TIFFSetField(tif, TIFFTAG_TILEWIDTH, 1024);
-  TIFFSetField(tif, TIFFTAG_TILELENGTH, 1024);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-  const double scale[3] = {0.001, 0.001, 0}, tie[6] = {0, 0, 0, 100, 50, 0};
-  const std::uint16_t keys[] = {1, 1, 0, 1, 1025, 0, 1, 2};
-  TIFFSetField(tif, grid::kTagModelPixelScale, 3, scale);
-  TIFFSetField(tif, grid::kTagModelTiepoint, 6, tie);
-  TIFFSetField(tif, grid::kTagGeoKeyDirectory, 8, keys);
-  TIFFSetField(tif, grid::kTagGdalMetadata,
-               "<GDALMetadata><Item name=\"TYPE\">VERTICAL_OFFSET_GEOGRAPHIC_TO_VERTICAL</Item></GDALMetadata>");
-  // One tile written, of zeros, deflated to a few bytes; the others absent.
-  std::vector<float> tile(1024 * 1024, 0.0f);
-  TIFFWriteEncodedTile(tif, 0, tile.data(), static_cast<tmsize_t>(tile.size() * sizeof(float)));
-  TIFFWriteDirectory(tif);
-  TIFFClose(tif);
-  try {
-    TGridFile::ReadFile(path);
-    ADD_FAILURE() << "read a file of 10^10 nodes";
-  } catch (const EGridFileError& e) {
-    EXPECT_STREQ(e.what(), "GeoTIFF file is too large: its images up to image 1 hold more than 134217728 values");
+  const auto write = [](const std::string& path, std::uint32_t size) {
+    grid::RegisterGeoTiffTags();
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, size);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, size);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, 1024);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, 1024);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    const double scale[3] = {0.0001, 0.0001, 0}, tie[6] = {0, 0, 0, 100, 50, 0};
+    const std::uint16_t keys[] = {1, 1, 0, 1, 1025, 0, 1, 2};
+    TIFFSetField(tif, grid::kTagModelPixelScale, 3, scale);
+    TIFFSetField(tif, grid::kTagModelTiepoint, 6, tie);
+    TIFFSetField(tif, grid::kTagGeoKeyDirectory, 8, keys);
+    TIFFSetField(tif, grid::kTagGdalMetadata,
+                 "<GDALMetadata><Item name=\"TYPE\">VERTICAL_OFFSET_GEOGRAPHIC_TO_VERTICAL</Item></GDALMetadata>");
+    // One tile written, of zeros, deflated to a few bytes; the others absent.
+    std::vector<float> tile(1024 * 1024, 0.0f);
+    TIFFWriteEncodedTile(tif, 0, tile.data(), static_cast<tmsize_t>(tile.size() * sizeof(float)));
+    TIFFWriteDirectory(tif);
+    TIFFClose(tif);
+  };
+  const struct {
+    std::uint32_t Size;
+    const char* Message;
+  } cases[] = {
+      {100000, "GeoTIFF file is too large: its images up to image 1 hold more than 134217728 values"},
+      {4000, "GeoTIFF file has a wrong layout: image 1's strips or tiles hold too few bytes for its nodes"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = test::TempPath("huge.tif");
+    write(path, c.Size);
+    try {
+      TGridFile::ReadFile(path);
+      ADD_FAILURE() << "read a file of " << c.Size << " by " << c.Size << " nodes";
+    } catch (const EGridFileError& e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
+    std::filesystem::remove(path);
   }
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -512,6 +512,24 @@ TGridData ReadGeoTiff(const TByteSource& source) {
       Bad("is too large", "its images up to " + where + " hold more than " + std::to_string(kMostValues) +
                               " values");
 
+    // The strips or tiles lie within the file and hold bytes enough for the
+    // nodes, uncompressed or at the most a codec compresses (LZW's 12-bit codes
+    // stand for 4096 bytes at most), before room for the nodes is made.
+    {
+      const std::uint64_t blocks = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+      std::uint64_t stored = 0;
+      for (std::uint64_t b = 0; b < blocks; ++b) {
+        const std::uint64_t at = TIFFGetStrileOffset(tif, static_cast<std::uint32_t>(b));
+        const std::uint64_t length = TIFFGetStrileByteCount(tif, static_cast<std::uint32_t>(b));
+        if (at > source.Size() || length > source.Size() - at)
+          WrongLayout(where + "'s strips or tiles lie beyond the end of the file");
+        stored += length;
+      }
+      const std::uint64_t needed = nodes * samples * sampleBytes;
+      const std::uint64_t ratio = compression == COMPRESSION_NONE ? 1 : 4096;
+      if (stored * ratio < needed) WrongLayout(where + "'s strips or tiles hold too few bytes for its nodes");
+    }
+
     // Each sample's scale and offset, and the value of no data.
     std::vector<double> scales(samples, 1), offsets(samples, 0);
     for (int s = 0; s < samples; ++s) {
