@@ -24,60 +24,6 @@ PyObject* gParameterError = nullptr;
   throw py::error_already_set();
 }
 
-// The length of the well-formed UTF-8 character at the start of `s` (RFC 3629:
-// no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
-std::size_t Utf8CharacterLength(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto continuation = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if (b0 == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
-    if (b0 == 0xED && byte(1) >= 0xA0) return 0;  // a surrogate
-    return 3;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if (b0 == 0xF0 && byte(1) < 0x90) return 0;   // overlong
-    if (b0 == 0xF4 && byte(1) >= 0x90) return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
-// The code point of the well-formed character of `length` (1 to 4) bytes at s.
-char32_t CodePoint(std::string_view s, std::size_t length) {
-  const auto byte = [&](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(s[i]));
-  };
-  if (length == 1) return byte(0);
-  char32_t c = byte(0) & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3F);
-  return c;
-}
-
-// Characters a terminal does not show but acts on: the controls, the C1
-// controls, the format characters (Unicode's category Cf: the bidirectional
-// controls such as U+202E RIGHT-TO-LEFT OVERRIDE, zero-width characters,
-// U+FEFF) and the line and paragraph separators.
-bool IsHidden(char32_t c) {
-  static constexpr struct {
-    char32_t First, Last;
-  } kRanges[] = {
-      {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
-      {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
-      {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
-      {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
-      {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
-      {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
-  };
-  for (const auto& range : kRanges)
-    if (c >= range.First && c <= range.Last) return true;
-  return false;
-}
-
 // The control bytes a NUL may be handed over as: those of C0 and DEL, which no
 // message of the library holds but in the text it quotes.
 constexpr bool IsStandIn(unsigned char c) {
@@ -100,7 +46,7 @@ long double ParameterValue(py::handle value, const std::string& keyword) {
     std::string message;
     const auto number = ReadText(
         Utf8(value), [](std::string_view text) { return ReadNumber(text); }, message);
-    if (!number) RaiseParameterError(keyword + ": " + ShownText(message));
+    if (!number) RaiseParameterError(keyword + ": " + EscapedText(message));
     return *number;
   }
   if (py::isinstance<py::bool_>(value))
@@ -136,7 +82,7 @@ TProjectionMethod Method(py::handle method) {
   const std::string name = Utf8(method);
   const std::optional<TProjectionMethod> found = FindProjectionMethod(name);
   if (!found)
-    RaiseParameterError(keyword + ": unknown method '" + ShownText(name) +
+    RaiseParameterError(keyword + ": unknown method '" + EscapedText(name) +
                         "' (redfearn or kruger)");
   return *found;
 }
@@ -166,28 +112,6 @@ void RaiseConvertError(const std::string& message, py::handle index) {
 
 void RaiseParameterError(const std::string& message) {
   Raise(gParameterError, message, {});
-}
-
-std::string ShownText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  shown.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t length = Utf8CharacterLength(text.substr(i));
-    if (length && !IsHidden(CodePoint(text.substr(i), length))) {
-      if (text[i] == '\\') shown += '\\';
-      shown.append(text.substr(i, length));
-    } else {
-      if (length == 0) length = 1;  // a byte that begins no character
-      for (std::size_t k = 0; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
-        shown.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 0xF]);
-      }
-    }
-    i += length;
-  }
-  return shown;
 }
 
 char NulStandIn(std::string_view text) {
@@ -274,17 +198,17 @@ TGridDefinition GridDefinition(const TGridKeywords& grid, const TMeridianKeyword
         // "preset: unknown grid preset 'WGS 84'", "datum: unknown datum 'WGS 84'".
         const bool alias = presetKeyword != Keyword(EParameterError::ppPreset);
         RaiseParameterError(presetKeyword + ": unknown " + (alias ? presetKeyword : "grid preset") +
-                            " '" + ShownText(presetName) + "' (" + std::string(GridPresetNames()) +
+                            " '" + EscapedText(presetName) + "' (" + std::string(GridPresetNames()) +
                             ")");
       }
       case EParameterError::ppCentralMeridian:
       case EParameterError::ppZone:
-        RaiseParameterError(std::string(meridianKeyword) + ": " + ShownText(e.what()));
+        RaiseParameterError(std::string(meridianKeyword) + ": " + EscapedText(e.what()));
       default:
-        RaiseParameterError(Keyword(e.Parameter()) + ": " + ShownText(e.what()));
+        RaiseParameterError(Keyword(e.Parameter()) + ": " + EscapedText(e.what()));
     }
   } catch (const Exception& e) {
-    RaiseParameterError(ShownText(e.what()));
+    RaiseParameterError(EscapedText(e.what()));
   }
 }
 
@@ -295,7 +219,7 @@ TAngleMask AngleMask(const std::string& name) {
       return mask;  // "LatDMS" of "amLatDMS"
   }
   throw py::value_error(
-      "mask: unknown angle format '" + ShownText(name) +
+      "mask: unknown angle format '" + EscapedText(name) +
       "' (DMS, DM, DEG, SignDMS, SignDM, SignDEG, LatDMS, LongDMS, LatDM or LongDM)");
 }
 
@@ -315,7 +239,7 @@ int DecimalPlaces(const TKeyword& decimals) {
 TErrorMode ErrorMode(const std::string& errors) {
   if (errors == "raise") return TErrorMode::Raise;
   if (errors == "nan") return TErrorMode::Nan;
-  throw py::value_error("errors: expected 'raise' or 'nan', got '" + ShownText(errors) + "'");
+  throw py::value_error("errors: expected 'raise' or 'nan', got '" + EscapedText(errors) + "'");
 }
 
 unsigned ThreadCount(py::handle threads) {

@@ -14,6 +14,7 @@
 #include "kestrane/AngleMask.h"
 #include "kestrane/Errors.h"
 #include "kestrane/GridDefinition.h"
+#include "kestrane/QuotedInput.h"
 
 namespace kestrane::python {
 
@@ -30,14 +31,6 @@ void AddErrors(py::module_& module);
 // one is given (an element's index, as numpy writes it).
 [[noreturn]] void RaiseConvertError(const std::string& message, py::handle index = {});
 [[noreturn]] void RaiseParameterError(const std::string& message);
-
-// `text` (UTF-8) as a message shows it: every character a terminal would act
-// on unseen, as kestrane-convert's messages show input (the controls, the C1
-// controls, Unicode's format characters such as U+202E, the line and
-// paragraph separators) and any byte that begins no UTF-8 character, written
-// \xHH, one escape per byte; a backslash is written \\ so that the escapes
-// are the only ones. Everything else stands as it is.
-std::string ShownText(std::string_view text);
 
 // The library's readers quote the text they refuse in their exception's
 // message, which ends at a NUL as a C string does. ReadText calls read(text)

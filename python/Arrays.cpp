@@ -225,7 +225,7 @@ void RaiseElementFailure(std::size_t index, const TShape& shape, const TRealArra
     shown += (k ? ", " : "") + std::string(names[k]) + " " + value;
     if (bad && because.empty()) because = std::string(names[k]) + " " + value + " " + bad->Reason;
   }
-  if (because.empty()) because = ShownText(reason);
+  if (because.empty()) because = EscapedText(reason);
   const py::object where = ElementIndex(index, shape);
   const std::string prefix =
       shape.empty() ? shown : "element " + std::string(py::repr(where)) + " (" + shown + ")";
@@ -343,7 +343,7 @@ py::object ReadAngles(py::handle texts, TAngleMask mask, int decimals, TErrorMod
           out[i] = static_cast<double>(*angle);
           continue;
         }
-        refusal[i] = ShownText(Latin1ToUtf8(message));  // it quotes the Latin-1 text
+        refusal[i] = EscapedText(Latin1ToUtf8(message));  // it quotes the Latin-1 text
       }
       out[i] = kNan;
       if (mode == TErrorMode::Raise) {
