@@ -237,11 +237,15 @@ TEST_F(DatumCommand, UsageErrorsStopBeforeReading) {
     std::vector<std::string> Args;
     const char* Message;
   } cases[] = {
-      {{"--to", "GDA2020"}, "datum needs --from DATUM (AGD66, AGD84, GDA94, GDA2020 or ITRF2014)"},
+      {{"--to", "GDA2020"},
+       "datum needs --from DATUM (AGD66, AGD84, GDA94, GDA2020, ITRF2014, ATRF2014 or WGS84)"},
       {{"--from", "GDA94"}, "datum needs --to DATUM"},
-      {{"--from", "WGS84", "--to", "GDA2020"}, "--from: unknown datum \"WGS84\""},
+      {{"--from", "WGS 84", "--to", "GDA2020"}, "--from: unknown datum \"WGS 84\""},
+      {{"--from", "WGS84", "--to", "GDA2020"},
+       "WGS84 is a datum ensemble whose realizations EPSG holds to agree to no better than 2 m"},
       {{"--from", "GDA94", "--to", "GDA2020", "--epoch", "2018"},
-       "an epoch applies only where ITRF2014 is an end, and GDA94 to GDA2020 has none"},
+       "an epoch applies only where a frame at an epoch (ITRF2014, ATRF2014) is an end, and GDA94 "
+       "to GDA2020 has none"},
       {{"--from", "AGD66", "--to", "ITRF2014"},
        "ITRF2014 to GDA2020 needs the epoch of the coordinates"},
       {{"--from", "ITRF2014", "--to", "GDA2020", "--epoch", "2150"},
