@@ -1,13 +1,13 @@
-#include "cli/DatumConverter.h"
+#include "DatumConverter.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/CaseInsensitive.h"
-#include "cli/LineError.h"
-#include "cli/QuotedInput.h"
-#include "platform/NumberText.h"
+#include "LineError.h"
+#include "kestrane/QuotedInput.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 
