@@ -70,9 +70,8 @@ struct KESTRANE_API TCrs {
   int Dimensions() const { return Kind == ckGeographic2D || Kind == ckProjected ? 2 : 3; }
 };
 
-// A text that names no system of the table; Text() is the text as given, for
-// a front end to quote in its own way (the message shows it only where it is
-// printable ASCII of at most 64 characters).
+// A text that names no system of the table; the message quotes it
+// (kestrane/QuotedInput.h), Text() is the text as given.
 class KESTRANE_API EUnknownCrs : public EConvertError {
 public:
   EUnknownCrs(std::string_view text, const std::string& message)

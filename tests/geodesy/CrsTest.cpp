@@ -187,10 +187,10 @@ TEST(ResolveCrs, TakesCodesAndNames) {
   EXPECT_EQ(ResolveCrs(32756).Grid->FalseNorthing(), 10000000);
 }
 
-TEST(ResolveCrs, RefusesWhatItDoesNotKnowQuotingOnlyPrintableText) {
+TEST(ResolveCrs, RefusesWhatItDoesNotKnowQuotingTheTextSafely) {
   const struct {
     std::string Text;
-    const char* Message;
+    std::string Message;
   } cases[] = {
       {"EPSG:2193", "EPSG:2193 is no system Kestrane computes"},
       {"3857", "EPSG:3857 is no system Kestrane computes"},
@@ -201,8 +201,8 @@ TEST(ResolveCrs, RefusesWhatItDoesNotKnowQuotingOnlyPrintableText) {
       {"EPSG:28356 ", "\"EPSG:28356 \" is no EPSG code"},
       {"EPSG:99999999999", "\"EPSG:99999999999\" is no EPSG code"},
       {"GDA2020 / MGA zone 60", "\"GDA2020 / MGA zone 60\" is no EPSG code"},
-      {std::string("GDA\x1b[2J", 7), "the text of 7 bytes given is no EPSG code"},
-      {std::string(65, 'x'), "the text of 65 bytes given is no EPSG code"},
+      {std::string("GDA\x1b[2J", 7), "\"GDA\\x1B[2J\" is no EPSG code"},
+      {std::string(65, 'x'), "\"" + std::string(64, 'x') + "\"... (65 bytes) is no EPSG code"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "kestrane/QuotedInput.h"
 #include "kestrane/Text.h"
 
 namespace kestrane {
@@ -91,16 +92,6 @@ std::optional<int> Digits(std::string_view text) {
   return code;
 }
 
-// The text as a message shows it: printable ASCII of at most 64 characters
-// in double quotes, anything else by its length alone.
-std::string Shown(std::string_view text) {
-  constexpr std::size_t kShownBytes = 64;
-  bool printable = text.size() <= kShownBytes;
-  for (const char c : text) printable = printable && c >= 0x20 && c < 0x7F;
-  if (printable) return "\"" + std::string(text) + "\"";
-  return "the text of " + std::to_string(text.size()) + " bytes given";
-}
-
 [[noreturn]] void RefuseCode(std::string_view text, int code) {
   throw EUnknownCrs(text, "EPSG:" + std::to_string(code) + " is no system Kestrane computes");
 }
@@ -140,7 +131,7 @@ TCrs ResolveCrs(std::string_view text) {
     }
   for (const TCrsCode& row : CrsCodes())
     if (EqualsIgnoringCase(NameOf(row), text)) return Resolve(row);
-  throw EUnknownCrs(text, Shown(text) +
+  throw EUnknownCrs(text, QuotedInput(text) +
                               " is no EPSG code (\"EPSG:28356\") nor the name of a datum or a "
                               "system Kestrane knows");
 }
