@@ -118,6 +118,8 @@ public:
   TChainPoint Convert(const TChainPoint& point) const;
 
   const TDatumChainOptions& Options() const { return options_; }
+  // The output's grid: OutGrid where given, else Grid.
+  const TGridDefinition& OutputGrid() const { return options_.OutGrid ? *options_.OutGrid : options_.Grid; }
   // The published transformations from end to end, and which of them (its
   // place in Path) the grid file stands in for, if any.
   const std::vector<TDatumStep>& Path() const { return path_; }
@@ -143,7 +145,6 @@ private:
   // output's (of opToGrid), on its datum's ellipsoid: the grid's, or zone 1
   // to 60's where each point has its own.
   const TTransverseMercator& Projection(bool output, int zone) const;
-  const TGridDefinition& OutputGrid() const { return options_.OutGrid ? *options_.OutGrid : options_.Grid; }
 
   // The change of a point's coordinates where the steps allow it (above);
   // false where the point lies beyond its reach, to be taken the long way.

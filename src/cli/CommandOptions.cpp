@@ -233,6 +233,7 @@ const TOption kOptions[] = {
     {"--from", kDatum, true, &KeepDatumText<&TDatumTexts::From>},
     {"--to", kDatum, true, &KeepDatumText<&TDatumTexts::To>},
     {"--epoch", kDatum, true, &KeepDatumText<&TDatumTexts::Epoch>},
+    {"--to-epoch", kDatum, true, &KeepDatumText<&TDatumTexts::ToEpoch>},
     {"--grid", kDatum, true, &KeepDatumText<&TDatumTexts::GridFile>},
     {"--in", kDatum, true, &KeepDatumText<&TDatumTexts::In>},
     {"--out", kDatum, true, &KeepDatumText<&TDatumTexts::Out>},
