@@ -13,6 +13,7 @@
 
 #include "Arguments.h"
 #include "Arrays.h"
+#include "Crs.h"
 #include "Docstrings.h"
 #include "GridBindings.h"
 #include "kestrane/GridDefinition.h"
@@ -62,6 +63,7 @@ public:
   }
 
   const TTransverseMercator& Projection() const { return grid_.Projection(); }
+  const TGridDefinition& Grid() const { return grid_; }
   // The preset's own name ("GRS80 South" for "grs80 south").
   std::string Preset() const { return std::string(grid_.Preset().Name); }
   std::string Method() const { return std::string(ProjectionMethodName(grid_.Method())); }
@@ -182,6 +184,14 @@ PYBIND11_MODULE(_kestrane, m) {
           },
           arg("easting"), arg("northing"), py::kw_only(), arg("threads") = py::none(),
           arg("errors") = "raise", kReverseDoc)
+      .def(
+          "_line",
+          [](const TPyTransverseMercator& self, bool fromGrid, py::handle a1, py::handle b1,
+             py::handle a2, py::handle b2, py::handle threads, const std::string& errors) {
+            return LineQuantities(self.Grid(), fromGrid, a1, b1, a2, b2, threads, errors);
+          },
+          arg("from_grid"), arg("a1"), arg("b1"), arg("a2"), arg("b2"), py::kw_only(),
+          arg("threads") = py::none(), arg("errors") = "raise")
       .def_property_readonly("preset", &TPyTransverseMercator::Preset,
                              "The grid preset it starts from, by its own name.")
       .def_property_readonly("datum", &TPyTransverseMercator::Preset,
@@ -236,6 +246,30 @@ PYBIND11_MODULE(_kestrane, m) {
       });
 
   m.def("utm_zone", &UtmZones, arg("lon"), kUtmZoneDoc);
+
+  // The native halves of kestrane.Transformer and kestrane.Geod (crs.py).
+  py::class_<TPyChain>(m, "_Chain")
+      .def(py::init<py::handle, py::handle, py::handle, py::handle, py::handle>(), arg("crs_from"),
+           arg("crs_to"), arg("epoch"), arg("to_epoch"), arg("grid"))
+      .def("transform", &TPyChain::Transform, arg("a"), arg("b"), arg("c"), py::kw_only(),
+           arg("threads") = py::none(), arg("errors") = "raise")
+      .def_property_readonly("source", [](const TPyChain& c) { return TPyChain::Describe(c.From()); })
+      .def_property_readonly("target", [](const TPyChain& c) { return TPyChain::Describe(c.To()); });
+  {
+    py::list codes;
+    for (const TCrsCode& c : CrsCodes()) codes.append(c.Code);
+    m.attr("CRS_CODES") = py::tuple(codes);
+  }
+  m.def("_describe_crs", [](py::handle crs) {
+    const TPyChain chain(crs, crs, py::none(), py::none(), py::none());
+    return TPyChain::Describe(chain.From());
+  });
+  py::class_<TPyGeodesic>(m, "_Geodesic")
+      .def(py::init<double, double>(), arg("a"), arg("f"))
+      .def("inverse", &TPyGeodesic::Inverse, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"),
+           py::kw_only(), arg("threads") = py::none(), arg("errors") = "raise")
+      .def("direct", &TPyGeodesic::Direct, arg("lat1"), arg("lon1"), arg("azimuth"),
+           arg("distance"), py::kw_only(), arg("threads") = py::none(), arg("errors") = "raise");
 
   m.def(
       "zone_to_zone",

@@ -235,6 +235,7 @@ const TOption kOptions[] = {
     {"--from", kDatum, true, &KeepDatumText<&TDatumTexts::From>},
     {"--to", kDatum, true, &KeepDatumText<&TDatumTexts::To>},
     {"--epoch", kDatum, true, &KeepDatumText<&TDatumTexts::Epoch>},
+    {"--to-epoch", kDatum, true, &KeepDatumText<&TDatumTexts::ToEpoch>},
     {"--grid", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::GridFile>},
     {"--geoid", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::GeoidFile>},
     {"--interpolation", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::Interpolation>},

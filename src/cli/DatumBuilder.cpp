@@ -4,6 +4,7 @@
 
 #include "ArgumentReader.h"
 #include "Builders.h"
+#include "kestrane/Crs.h"
 #include "kestrane/QuotedInput.h"
 #include "kestrane/Text.h"
 
@@ -20,12 +21,37 @@ TCoordinateType CoordinateTypeOption(const char* option, const std::string& text
                     " (geo, grid or xyz)");
 }
 
-TDatum DatumOption(const char* option, const std::optional<std::string>& text) {
+// --from and --to: a datum's name, or an EPSG code of a system (or its EPSG
+// name), which also says what the coordinates are and their grid.
+struct TEnd {
+  TDatum Datum;
+  std::optional<TCrs> Crs;
+};
+
+TEnd EndOption(const char* option, const std::optional<std::string>& text) {
   if (!text)
-    throw EUsageError(std::string("datum needs ") + option + " DATUM (" + DatumNames() + ")");
-  if (const std::optional<TDatum> datum = FindDatum(*text)) return *datum;
+    throw EUsageError(std::string("datum needs ") + option + " DATUM (" + DatumNames() + ") or " +
+                      option + " EPSG:CODE");
+  if (const std::optional<TDatum> datum = FindDatum(*text)) return {*datum, std::nullopt};
+  try {
+    TCrs crs = ResolveCrs(*text);
+    return {crs.Datum, std::move(crs)};
+  } catch (const EUnknownCrs& e) {
+    const bool code = EqualsIgnoringCase(text->substr(0, 5), "EPSG:") ||
+                      (!text->empty() && text->find_first_not_of("0123456789") == std::string::npos);
+    if (code) throw EUsageError(std::string(option) + ": " + e.what() + " (datum --list shows the codes)");
+  }
   throw EUsageError(std::string(option) + ": unknown datum " + QuotedInput(*text) + " (" +
-                    DatumNames() + ")");
+                    DatumNames() + ", or an EPSG code: datum --list)");
+}
+
+// What an end's code implies, refused beside it: "--in is implied by --from
+// EPSG:28356".
+void Implied(const TEnd& end, const char* endOption, const std::optional<std::string>& given,
+             const char* option) {
+  if (end.Crs && given)
+    throw EUsageError(std::string(option) + " is implied by " + endOption + " EPSG:" +
+                      std::to_string(end.Crs->Code) + " (" + end.Crs->Name + ")");
 }
 
 }  // namespace
@@ -46,13 +72,22 @@ void BuildDatum(TParse& parse) {
     return;
   }
   TDatumChainOptions options;
-  options.From = DatumOption("--from", t.From);
-  options.To = DatumOption("--to", t.To);
-  options.In = t.In ? CoordinateTypeOption("--in", *t.In) : ctGeographic;
-  options.Out = t.Out ? CoordinateTypeOption("--out", *t.Out) : options.In;
+  const TEnd from = EndOption("--from", t.From), to = EndOption("--to", t.To);
+  Implied(from, "--from", t.In, "--in");
+  Implied(to, "--to", t.Out, "--out");
+  options.From = from.Datum;
+  options.To = to.Datum;
+  options.In = from.Crs ? from.Crs->CoordinateType() : t.In ? CoordinateTypeOption("--in", *t.In) : ctGeographic;
+  options.Out = to.Crs ? to.Crs->CoordinateType() : t.Out ? CoordinateTypeOption("--out", *t.Out) : options.In;
   if (t.Epoch) options.Epoch = NumberOption("--epoch", *t.Epoch);
+  if (t.ToEpoch) options.ToEpoch = NumberOption("--to-epoch", *t.ToEpoch);
 
-  if (options.In == ctGrid || options.Out == ctGrid) {
+  // The grid options serve a grid end that no code gives; grid output after
+  // a projected code is in its zone unless --zone or --cm says otherwise.
+  const bool outInInputsZone = from.Crs && from.Crs->Grid && !parse.Cm && !parse.ZoneNumber;
+  const bool gridOfOptions = (options.In == ctGrid && !from.Crs) ||
+                             (options.Out == ctGrid && !to.Crs && !outInInputsZone);
+  if (gridOfOptions) {
     TGridOptions grid = GridOptionsOf(parse, DatumGridOptions());
     if (parse.Cm && parse.ZoneNumber) throw EUsageError("give --zone or --cm, not both");
     if (parse.Cm)
@@ -83,11 +118,21 @@ void BuildDatum(TParse& parse) {
         {parse.ZoneNumber.has_value(), "--zone"}, {parse.Cm.has_value(), "--cm"},
         {parse.Method.has_value(), "--method"},   {parse.K0.has_value(), "--k0"},
         {parse.FalseEasting.has_value(), "--fe"}, {parse.FalseNorthing.has_value(), "--fn"}};
+    const TEnd& coded = from.Crs && from.Crs->Grid ? from : to;
     for (const auto& [given, name] : gridOptions)
-      if (given)
+      if (given && coded.Crs && coded.Crs->Grid)
+        throw EUsageError(std::string(name) + " is implied by " + (&coded == &from ? "--from" : "--to") +
+                          " EPSG:" + std::to_string(coded.Crs->Code) + " (" + coded.Crs->Name + ")");
+      else if (given)
         throw EUsageError(std::string(name) + " is for grid coordinates (--in grid or --out grid)");
   }
-  const bool ownZone = options.Grid.EachPointHasItsZone();
+  // Each coded end's own grid; the options' grid serves the other.
+  if (options.Out == ctGrid && to.Crs) options.OutGrid = *to.Crs->Grid;
+  else if (options.Out == ctGrid && from.Crs && options.In == ctGrid)
+    options.OutGrid = gridOfOptions ? options.Grid : *from.Crs->Grid;
+  if (options.In == ctGrid && from.Crs) options.Grid = *from.Crs->Grid;
+  else if (options.In != ctGrid && options.OutGrid) options.Grid = *options.OutGrid;
+  const bool ownZone = options.In == ctGrid && options.Grid.EachPointHasItsZone();
 
   const TDecimalsGiven& decimals = parse.Decimals;
   if (options.Out == ctGeographic) {

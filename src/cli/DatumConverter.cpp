@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "LineError.h"
+#include "kestrane/Crs.h"
 #include "kestrane/QuotedInput.h"
 #include "kestrane/NumberText.h"
 #include "kestrane/Text.h"
@@ -107,7 +108,7 @@ TDatumPointConverter::TDatumPointConverter(const TDatumSettings& settings)
     : settings_(settings),
       chain_(*settings_.Chain),
       zoneIn_(chain_.Options().In == ctGrid && chain_.Options().Grid.EachPointHasItsZone()),
-      zoneOut_(chain_.Options().Out == ctGrid && chain_.Options().Grid.EachPointHasItsZone()),
+      zoneOut_(chain_.Options().Out == ctGrid && chain_.OutputGrid().EachPointHasItsZone()),
       heightIn_(chain_.Options().In != ctGeocentric),
       fields_{DatumCoordinates(chain_.Options().In, zoneIn_), {}} {
   const std::string prefix = Lowered(DatumDefinition(chain_.Options().To).Name) + "_";
@@ -203,6 +204,55 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   if (style.Csv) out.Append(style.Separator);  // the row keeps its empty height field
 }
 
+// The EPSG codes, a datum to a line: its geographic, geocentric and
+// projected systems, the projected ones as ranges of zones.
+std::string CrsCodesText() {
+  std::string text =
+      "EPSG codes (--from, --to in place of a datum, as EPSG:CODE or CODE): each says the\n"
+      "coordinates, as --in or --out would, and the zone; geographic ones are latitude,\n"
+      "longitude [, height], projected ones easting, northing:\n";
+  const std::vector<TCrsCode>& codes = CrsCodes();
+  for (std::size_t i = 0; i < codes.size();) {
+    const TDatum datum = codes[i].Datum;
+    std::string name(DatumDefinition(datum).Name);
+    name.resize(10, ' ');
+    std::string line = "  " + name;
+    bool first = true;
+    for (; i < codes.size() && codes[i].Datum == datum;) {
+      const TCrsCode& c = codes[i];
+      std::string item;
+      if (c.Kind == ckProjected) {
+        std::size_t last = i;
+        while (last + 1 < codes.size() && codes[last + 1].Datum == datum &&
+               codes[last + 1].Kind == ckProjected && codes[last + 1].Hemisphere == c.Hemisphere)
+          ++last;
+        const TCrs crs = ResolveCrs(c.Code);
+        const std::string grid = crs.Name.substr(crs.Name.find("/ ") + 2, 3);  // MGA, AMG, UTM
+        item = grid + " zones " + std::to_string(c.Zone) + "-" + std::to_string(codes[last].Zone) +
+               (c.Hemisphere == hmNorth ? " north" : grid == "UTM" ? " south" : "") + " " +
+               std::to_string(c.Code) + "-" + std::to_string(codes[last].Code);
+        i = last + 1;
+      } else {
+        item = std::string(c.Kind == ckGeographic2D   ? "geographic "
+                           : c.Kind == ckGeographic3D ? "geographic 3D "
+                                                      : "geocentric ") +
+               std::to_string(c.Code);
+        ++i;
+      }
+      if (!first && line.size() + 2 + item.size() > 78) {
+        text += line + ",\n";
+        line = std::string(12, ' ');
+      } else if (!first) {
+        line += ", ";
+      }
+      line += item;
+      first = false;
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
 std::string DatumListText() {
   std::string text = "Datums (--from, --to; names in any case):\n";
   for (const TDatumDefinition& d : Datums()) {
@@ -211,6 +261,10 @@ std::string DatumListText() {
     text += "  " + name + std::string(d.Title) + ", on " + std::string(d.Ellipsoid) +
             " (a = " + ParameterText(d.A) + " m, 1/f = " + ParameterText(d.InverseFlattening) +
             ")\n";
+    if (d.AtEpoch) text += "            a frame at an epoch: its coordinates move with the plate (--epoch)\n";
+    if (d.Ensemble)
+      text += "            an ensemble known to 2 m: to and from itself alone (its grid and geographic\n"
+              "            coordinates)\n";
   }
   text +=
       "\nTransformations, each as published and reversed the other way (coordinate frame\n"
@@ -238,7 +292,10 @@ std::string DatumListText() {
   }
   text +=
       "\nOther pairs go through GDA94 and GDA2020: AGD66 and AGD84 to GDA94, GDA94 to GDA2020,\n"
-      "GDA2020 to ITRF2014 (AGD66 to GDA2020 takes two steps).\n";
+      "GDA2020 to ITRF2014 and ATRF2014 (AGD66 to GDA2020 takes two steps). ITRF2014 or\n"
+      "ATRF2014 at one epoch to either at another (--epoch, --to-epoch) goes to GDA2020 at the\n"
+      "one and back at the other.\n";
+  text.append("\n").append(CrsCodesText());
   return text;
 }
 

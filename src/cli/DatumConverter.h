@@ -25,7 +25,7 @@ inline constexpr int kDatumDegreeDecimals = 10;     // latitude, longitude (--de
 // The texts of datum's own options, and shift's, kept until all options are
 // in (the coordinates of --columns depend on --in and --zone).
 struct TDatumTexts {
-  std::optional<std::string> From, To, Epoch, GridFile, In, Out, Columns;
+  std::optional<std::string> From, To, Epoch, ToEpoch, GridFile, In, Out, Columns;
   std::optional<std::string> GeoidFile, GeoidErrorFile, Interpolation, HeightIn, HeightOut;
   bool List = false;
   bool Inverse = false;  // shift --inverse
