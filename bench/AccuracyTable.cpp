@@ -1,4 +1,4 @@
-// The tables of README's "Accuracy": Kestrane's two methods and the peers
+// The tables of doc/accuracy.md: Kestrane's two methods and the peers
 // against the exact transverse Mercator, the 2000 points of Lee's formulas in
 // 40-digit arithmetic (tests/data/tm-exact-wgs84.txt, WGS84, k0 = 0.9996) in
 // their four quadrants; the largest error by distance from the central
@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "geodesy/ExactTransverseMercator.h"
-#include "geodesy/Krueger.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/Krueger.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "platform/FloatEnvironment.h"
 
 namespace {
@@ -139,7 +139,7 @@ const kestrane::TProjectionParameters kReference{0, kestrane::kExactA, kestrane:
 
 template <int Order>
 TForward KruegerForwardOf() {
-  return [series = kestrane::MakeKruegerSeries<Order>(kestrane::kExactF)](const TExactPoint& p) {
+  return [series = kestrane::MakeKruegerSeries<Order>(kestrane::TEllipsoid(kestrane::kExactA, kestrane::kExactF))](const TExactPoint& p) {
     const auto g = kestrane::KruegerForward<Order>(p.Latitude, p.Longitude, kReference, series);
     return TAnswer{g.Easting, g.Northing, g.Convergence, g.Scale};
   };
@@ -147,7 +147,7 @@ TForward KruegerForwardOf() {
 
 template <int Order>
 TInverse KruegerInverseOf() {
-  return [series = kestrane::MakeKruegerSeries<Order>(kestrane::kExactF)](const TExactPoint& p) {
+  return [series = kestrane::MakeKruegerSeries<Order>(kestrane::TEllipsoid(kestrane::kExactA, kestrane::kExactF))](const TExactPoint& p) {
     const auto g = kestrane::KruegerInverse<Order>(p.Easting, p.Northing, kReference, series);
     return TAnswer{g.Latitude, g.Longitude, g.Convergence, g.Scale};
   };

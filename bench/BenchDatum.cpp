@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "geodesy/GeodeticShift.h"
-#include "geodesy/KruegerShift.h"
+#include "geodesy/datum/GeodeticShift.h"
+#include "geodesy/datum/KruegerShift.h"
 #include "geodesy/Ntv2TestFile.h"
 #include "kestrane/DatumChain.h"
 #include "platform/FloatEnvironment.h"
@@ -17,7 +17,9 @@ using namespace kestrane;
 TDatumChainOptions Options(TCoordinateType kind) {
   TDatumChainOptions o;
   o.From = dmGDA94, o.To = dmGDA2020, o.In = o.Out = kind;
-  o.Grid.Zone = 56;
+  TGridOptions grid = DatumGridOptions();
+  grid.Zone = 56;
+  o.Grid = TGridDefinition(grid);
   return o;
 }
 
@@ -28,7 +30,7 @@ void BM_DatumChain_Gda94ToGda2020Geographic(benchmark::State& state) {
   for (auto _ : state) {
     TChainPoint q = chain.Convert(p);
     benchmark::DoNotOptimize(q);
-    p.First += 1e-9L;  // a fresh point each call
+    p.Latitude() += 1e-9L;  // a fresh point each call
   }
 }
 BENCHMARK(BM_DatumChain_Gda94ToGda2020Geographic);
@@ -40,14 +42,14 @@ void BM_DatumChain_Mga94ToMga2020Zone56(benchmark::State& state) {
   for (auto _ : state) {
     TChainPoint q = chain.Convert(p);
     benchmark::DoNotOptimize(q);
-    p.First += 1e-6L;
+    p.Easting() += 1e-6L;
   }
 }
 BENCHMARK(BM_DatumChain_Mga94ToMga2020Zone56);
 
 void BM_Geocentric_Forward(benchmark::State& state) {
   InitFloatEnvironment();
-  const TGeocentric grs80(6378137, 1 / 298.257222101L);
+  const TGeocentric grs80(DatumEllipsoid(dmGDA2020));
   TGeodeticPoint p{-33.8567844L, 151.2152967L, 25.0L};
   for (auto _ : state) {
     TGeocentricPoint q = grs80.Forward(p);
@@ -59,7 +61,7 @@ BENCHMARK(BM_Geocentric_Forward);
 
 void BM_Geocentric_Reverse(benchmark::State& state) {
   InitFloatEnvironment();
-  const TGeocentric grs80(6378137, 1 / 298.257222101L);
+  const TGeocentric grs80(DatumEllipsoid(dmGDA2020));
   TGeocentricPoint p{-4646956.2L, 2553208.9L, -3534366.9L};
   for (auto _ : state) {
     TGeodeticPoint q = grs80.Reverse(p);
@@ -102,7 +104,7 @@ BENCHMARK(BM_Ntv2_Forward);
 void BM_GeodeticShift_Gda94ToGda2020(benchmark::State& state) {
   InitFloatEnvironment();
   const THelmert helmert(DatumTransformations()[0].Values);
-  const TGeodeticShift shift(6378137, 1 / 298.257222101L, 6378137, 1 / 298.257222101L,
+  const TGeodeticShift shift(DatumEllipsoid(dmGDA94), DatumEllipsoid(dmGDA2020),
                              helmert.ForwardShift());
   TShiftPoint p{-0.5571989, 0.8303772, 0.4818285, -0.8762640, 25.0};
   TShiftChange change{};
@@ -117,9 +119,9 @@ BENCHMARK(BM_GeodeticShift_Gda94ToGda2020);
 void BM_KruegerGridShift_Mga94ToMga2020(benchmark::State& state) {
   InitFloatEnvironment();
   const THelmert helmert(DatumTransformations()[0].Values);
-  const long double f = 1 / 298.257222101L;
-  const TGeodeticShift shift(6378137, f, 6378137, f, helmert.ForwardShift());
-  const TKruegerSeries series = MakeKruegerSeries<kKruegerOrder>(f);
+  const TEllipsoid& grs80 = DatumEllipsoid(dmGDA2020);
+  const TGeodeticShift shift(grs80, grs80, helmert.ForwardShift());
+  const TKruegerSeries series = MakeKruegerSeries<kKruegerOrder>(grs80);
   const TKruegerGridShift grid(6378137, series, 0.9996L, 500000, 10000000, shift);
   long double easting = 334368.6336L;
   for (auto _ : state) {

@@ -18,9 +18,9 @@ using kestrane::bench::TGeodesicLine;
 template <int Order>
 void BM_GeodesicInverse(benchmark::State& state) {
   kestrane::InitFloatEnvironment();
-  const kestrane::TGeodesicOfOrder<Order> geodesic(
+  const kestrane::TGeodesicOfOrder<Order> geodesic(kestrane::TEllipsoid(
       kestrane::bench::kGeodesicA,
-      1 / static_cast<long double>(kestrane::bench::kGeodesicInverseFlattening));
+      1 / static_cast<long double>(kestrane::bench::kGeodesicInverseFlattening)));
   const auto& lines = GeodesicLines(state.range(0));
   std::size_t i = 0;
   for (auto _ : state) {
@@ -37,9 +37,9 @@ BENCHMARK(BM_GeodesicInverse<8>)->Arg(0)->Arg(1)->Arg(2);
 template <int Order>
 void BM_GeodesicDirect(benchmark::State& state) {
   kestrane::InitFloatEnvironment();
-  const kestrane::TGeodesicOfOrder<Order> geodesic(
+  const kestrane::TGeodesicOfOrder<Order> geodesic(kestrane::TEllipsoid(
       kestrane::bench::kGeodesicA,
-      1 / static_cast<long double>(kestrane::bench::kGeodesicInverseFlattening));
+      1 / static_cast<long double>(kestrane::bench::kGeodesicInverseFlattening)));
   const auto& lines = GeodesicLines(state.range(0));
   std::vector<long double> azimuth(4096), distance(4096);
   for (std::size_t k = 0; k < 4096; ++k) {

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "platform/FloatEnvironment.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GeodesicLines.h"
-#include "geodesy/Krueger.h"
+#include "geodesy/projection/Krueger.h"
 #include "kestrane/Geodesic.h"
 #include "kestrane/TransverseMercator.h"
 #include "platform/FloatEnvironment.h"
@@ -98,7 +98,7 @@ const kestrane::TProjectionParameters& Parameters() {
 template <int Order>
 void BM_Kestrane_KruegerForward(benchmark::State& state) {
   kestrane::InitFloatEnvironment();
-  const kestrane::TKruegerSeries series = kestrane::MakeKruegerSeries<Order>(kF);
+  const kestrane::TKruegerSeries series = kestrane::MakeKruegerSeries<Order>(kestrane::TEllipsoid(kA, kF));
   const auto& points = Points();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -115,7 +115,7 @@ BENCHMARK_TEMPLATE(BM_Kestrane_KruegerForward, 8);
 template <int Order>
 void BM_Kestrane_KruegerInverse(benchmark::State& state) {
   kestrane::InitFloatEnvironment();
-  const kestrane::TKruegerSeries series = kestrane::MakeKruegerSeries<Order>(kF);
+  const kestrane::TKruegerSeries series = kestrane::MakeKruegerSeries<Order>(kestrane::TEllipsoid(kA, kF));
   const auto& points = Points();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -173,8 +173,9 @@ using kestrane::bench::TGeodesicLine;
 
 void BM_Kestrane_GeodesicInverse(benchmark::State& state) {
   kestrane::InitFloatEnvironment();
-  const kestrane::TGeodesic geodesic(kestrane::bench::kGeodesicA,
-                                     1 / static_cast<long double>(kestrane::bench::kGeodesicInverseFlattening));
+  const kestrane::TGeodesic geodesic(kestrane::TEllipsoid(
+      kestrane::bench::kGeodesicA,
+      1 / static_cast<long double>(kestrane::bench::kGeodesicInverseFlattening)));
   const auto& lines = GeodesicLines(state.range(0));
   std::size_t i = 0;
   for (auto _ : state) {
@@ -205,8 +206,9 @@ BENCHMARK(BM_GeographicLib_GeodesicInverse)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_Kestrane_GeodesicDirect(benchmark::State& state) {
   kestrane::InitFloatEnvironment();
-  const kestrane::TGeodesic geodesic(kestrane::bench::kGeodesicA,
-                                     1 / static_cast<long double>(kestrane::bench::kGeodesicInverseFlattening));
+  const kestrane::TGeodesic geodesic(kestrane::TEllipsoid(
+      kestrane::bench::kGeodesicA,
+      1 / static_cast<long double>(kestrane::bench::kGeodesicInverseFlattening)));
   const auto& lines = GeodesicLines(state.range(0));
   std::vector<double> azimuth(4096), distance(4096);
   for (std::size_t k = 0; k < 4096; ++k) {

@@ -32,7 +32,8 @@ constexpr long double kA = 6378137, kF = 1 / 298.257222101L;
 // Bowring's formula on the parametric latitude β, tan β = (1 − f) tan φ,
 // repeated until φ stops changing (at most 20 times).
 TGeodeticPoint BowringIterated(const TGeocentricPoint& p) {
-  const long double e2 = kF * (2 - kF), b = kA * (1 - kF), ep2 = e2 / ((1 - kF) * (1 - kF));
+  const kestrane::TEllipsoid grs80(kA, kF);
+  const long double e2 = grs80.E2(), b = grs80.B(), ep2 = grs80.Ep2();
   const long double rho = sqrtl(p.X * p.X + p.Y * p.Y);
   long double beta = atan2l(p.Z, (1 - kF) * rho), phi = 0, previous = 10;
   for (int i = 0; i < 20 && phi != previous; ++i) {
@@ -80,7 +81,7 @@ TErrors Measure(const TGeocentric& geocentric, Reverse reverse, long double low,
 
 int main() {
   kestrane::InitFloatEnvironment();
-  const TGeocentric geocentric(kA, kF);
+  const TGeocentric geocentric(kestrane::TEllipsoid(kA, kF));
   const struct {
     const char* Name;
     long double Low, High;

@@ -33,7 +33,7 @@ long double AngleDifference(long double x, long double y) {
 
 template <int Order>
 void Measure(const std::vector<TLine>& lines, const TGeodesicOfOrder<12>& exact) {
-  const TGeodesicOfOrder<Order> geodesic(kA, kF);
+  const TGeodesicOfOrder<Order> geodesic(TEllipsoid(kA, kF));
   long double ds = 0, da = 0, dsRef = 0, dDirect = 0;
   for (const TLine& l : lines) {
     const TGeodesicInverse g = geodesic.Inverse(l.Lat1, l.Lon1, l.Lat2, l.Lon2);
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     const long double lat2 = std::asin(unit(random)) * 57.29577951308232L;
     lines.push_back({lat1, 180 * unit(random), lat2, 180 * unit(random), 0, 0, false});
   }
-  const TGeodesicOfOrder<12> exact(kA, kF);
+  const TGeodesicOfOrder<12> exact(TEllipsoid(kA, kF));
   std::printf(
       "WGS84, %zu lines: the largest differences from the series of order 12 (inverse distance,\n"
       "direct end point, inverse azimuth for lines over 1 km) and from GeodSolve -E (inverse "

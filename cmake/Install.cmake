@@ -16,6 +16,8 @@
 #   share/applications/kestrane-geo.desktop       the grid-to-geographic window's
 #   share/icons/hicolor/scalable/apps/kestrane.svg   the icon
 #   share/man/man1/kestrane.1.gz, kestrane-convert.1.gz   the manual pages
+#   share/doc/kestrane/*.md.gz                    the documents of doc/, which
+#                                                 kestrane-convert(1) names
 include(GNUInstallDirs)
 
 get_filename_component(KESTRANE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -70,6 +72,23 @@ if(TARGET kestrane_docgen)
   install(FILES ${KESTRANE_MAN_PAGES} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endif()
 
+# The documents the manual pages name (doc/), beside the programs' copyright
+# file and changelog, compressed as Debian keeps what it installs there.
+set(KESTRANE_DOCUMENTS kestrane-convert library python accuracy performance)
+set(KESTRANE_DOCUMENTS_GZ)
+foreach(document IN LISTS KESTRANE_DOCUMENTS)
+  set(gz "${CMAKE_BINARY_DIR}/doc/${document}.md.gz")
+  add_custom_command(
+    OUTPUT "${gz}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/doc"
+    COMMAND "${KESTRANE_GZIP}" -9nc "${KESTRANE_ROOT}/doc/${document}.md" > "${gz}"
+    DEPENDS "${KESTRANE_ROOT}/doc/${document}.md"
+    COMMENT "Document ${document}.md")
+  list(APPEND KESTRANE_DOCUMENTS_GZ "${gz}")
+endforeach()
+add_custom_target(kestrane_documents ALL DEPENDS ${KESTRANE_DOCUMENTS_GZ})
+install(FILES ${KESTRANE_DOCUMENTS_GZ} DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/kestrane" COMPONENT programs)
+
 # The packages: their names, and for each the copyright file and the
 # changelog, compressed as Debian keeps them.
 set(KESTRANE_PACKAGES programs kestrane library libkestrane1 development libkestrane-dev
@@ -121,20 +140,29 @@ set(KESTRANE_LIBRARY_DEPENDS "libkestrane1 (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS
     "${KESTRANE_LIBRARY_DEPENDS}, libqt6widgets6, libqt6printsupport6, libqt6gui6, libqt6core6, xdg-utils, fonts-liberation2")
 
-# The shared library: its shlibs file says which package gives libkestrane.so.1.
+# The shared library: its shlibs file says which package gives libkestrane.so.1,
+# of exactly this version. It is written here from the library's SONAME rather
+# than by CPack (CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS), which takes every
+# shared object of every package for a library and warns about the Python
+# module's lack of a SONAME: an extension module is loaded by the interpreter
+# with dlopen by its path, never linked by a program, so it has no SONAME and
+# no place in a shlibs file, as Debian's own python3-* modules have none.
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+get_target_property(KESTRANE_LIBRARY_NAME libkestrane OUTPUT_NAME)
+get_target_property(KESTRANE_LIBRARY_SOVERSION libkestrane SOVERSION)
+file(WRITE "${CMAKE_BINARY_DIR}/debian/shlibs"
+     "lib${KESTRANE_LIBRARY_NAME} ${KESTRANE_LIBRARY_SOVERSION} libkestrane1 (= ${PROJECT_VERSION})\n")
 # ldconfig runs from the package's trigger, as Debian's library packages do it.
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA "${KESTRANE_ROOT}/data/debian/triggers")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA "${KESTRANE_ROOT}/data/debian/triggers;${CMAKE_BINARY_DIR}/debian/shlibs")
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
-    "transverse Mercator projections in extended precision (library)\nlibkestrane converts geographic coordinates to transverse Mercator grid\ncoordinates and back by Redfearn's and Krueger's series in 80-bit extended\nprecision, with UTM zones, zone to zone and angle texts.\n\nThis package holds the shared library.")
+    "transverse Mercator projections in extended precision (library)\nlibkestrane converts geographic coordinates to transverse Mercator grid\ncoordinates and back by Redfearn's and Krueger's series in 80-bit extended\nprecision, with UTM zones and zone to zone, datum transformations between\nAGD66, AGD84, GDA94, GDA2020 and ITRF2014 (Helmert and NTv2 grids),\ngeodesics by Karney's method, the grid calculations of a line and angle\ntexts.\n\nThis package holds the shared library.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${KESTRANE_LIBRARY_DEPENDS}")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
-    "transverse Mercator projections in extended precision (development files)\nlibkestrane converts geographic coordinates to transverse Mercator grid\ncoordinates and back by Redfearn's and Krueger's series in 80-bit extended\nprecision, with UTM zones, zone to zone and angle texts.\n\nThis package holds the headers, the CMake package (find_package(Kestrane))\nand the pkg-config file (kestrane.pc).")
+    "transverse Mercator projections in extended precision (development files)\nlibkestrane converts geographic coordinates to transverse Mercator grid\ncoordinates and back by Redfearn's and Krueger's series in 80-bit extended\nprecision, with UTM zones and zone to zone, datum transformations between\nAGD66, AGD84, GDA94, GDA2020 and ITRF2014 (Helmert and NTv2 grids),\ngeodesics by Karney's method, the grid calculations of a line and angle\ntexts.\n\nThis package holds the headers, the CMake package (find_package(Kestrane))\nand the pkg-config file (kestrane.pc).")
 
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_COMPONENTS_ALL programs library development)

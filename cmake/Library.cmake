@@ -1,7 +1,8 @@
-# libkestrane.so.1: the ellipsoid, the projection, zones, angle texts and the
-# errors (include/kestrane/), for the programs here and for other programs,
-# with its CMake package (find_package(Kestrane) gives Kestrane::kestrane) and
-# its pkg-config file (kestrane.pc). Included from src/CMakeLists.txt once the
+# libkestrane.so.1: the ellipsoid, the projections, zones and grids, the
+# geodesics and grid reductions, the datums and their transformations, angle
+# texts, number texts and the errors (include/kestrane/), for the programs
+# here and for other programs, with its CMake package (find_package(Kestrane)
+# gives Kestrane::kestrane) and its pkg-config file (kestrane.pc). Included from src/CMakeLists.txt once the
 # layers exist.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -48,6 +49,9 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/KestraneConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/KestraneConfig.cmake ${CMAKE_BINARY_DIR}/KestraneConfigVersion.cmake
   DESTINATION ${KESTRANE_CMAKE_DIR} COMPONENT development)
+# The same package in the build tree (-DKestrane_DIR=BUILD): the targets of
+# this tree beside the config file.
+export(EXPORT KestraneTargets NAMESPACE Kestrane:: FILE ${CMAKE_BINARY_DIR}/KestraneTargets.cmake)
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kestrane.pc.in ${CMAKE_BINARY_DIR}/kestrane.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/kestrane.pc

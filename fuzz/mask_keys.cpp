@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "kestrane/Errors.h"
-#include "platform/MaskEditCore.h"
+#include "platform/qt/core/MaskEditCore.h"
 
 using namespace kestrane;
 

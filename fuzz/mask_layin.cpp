@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "kestrane/Errors.h"
-#include "platform/MaskEditCore.h"
+#include "platform/qt/core/MaskEditCore.h"
 
 using namespace kestrane;
 

@@ -1,12 +1,14 @@
 // Makes the manual page and the --help text of a program from one Markdown
-// text, and checks that README.md holds that text as it stands.
+// text, and checks that a document (doc/kestrane-convert.md) holds that text
+// as it stands.
 //
 //   kestrane_docgen man IN.md OUT.1 NAME SECTION DATE SOURCE
 //       the manual page (roff, man macros)
 //   kestrane_docgen help IN.md OUT.h SECTION...
 //       a C++ header defining kHelpText: the sections named, as plain text
-//   kestrane_docgen readme README.md "## HEADING" IN.md
-//       exit status 0 when README's part under HEADING (to the next "## ") is IN.md
+//   kestrane_docgen holds DOC.md "## HEADING" IN.md
+//       exit status 0 when DOC.md has HEADING once and its part under it (to
+//       the next "## ") is IN.md, byte for byte
 //
 // The Markdown is the small part of it the texts use: "###" and "####"
 // headings, paragraphs, "- " items, fenced code blocks, tables of two columns,
@@ -330,15 +332,19 @@ std::string CppHeader(const std::string& help) {
   return out + "    ;\n\n}  // namespace kestrane\n";
 }
 
-std::string ReadmePart(const std::string& readme, const std::string& heading) {
-  const std::size_t start = readme.find("\n" + heading + "\n");
-  if (start == std::string::npos) throw std::runtime_error("README has no \"" + heading + "\"");
-  std::size_t body = start + heading.size() + 2;
-  while (body < readme.size() && readme[body] == '\n') ++body;
+// The part of `doc` under the line `heading`, which it must hold once.
+std::string DocumentPart(const std::string& path, const std::string& doc, const std::string& heading) {
+  const std::string line = "\n" + heading + "\n";
+  const std::size_t start = doc.find(line);
+  if (start == std::string::npos) throw std::runtime_error(path + " has no line \"" + heading + "\"");
+  if (doc.find(line, start + 1) != std::string::npos)
+    throw std::runtime_error(path + " has \"" + heading + "\" more than once");
+  std::size_t body = start + line.size();
+  while (body < doc.size() && doc[body] == '\n') ++body;
   // Up to the end of the line before the blank line and the next heading.
-  std::size_t end = readme.find("\n\n## ", body);
-  end = end == std::string::npos ? readme.size() : end + 1;
-  return readme.substr(body, end - body);
+  std::size_t end = doc.find("\n\n## ", body);
+  end = end == std::string::npos ? doc.size() : end + 1;
+  return doc.substr(body, end - body);
 }
 
 }  // namespace
@@ -354,18 +360,18 @@ int main(int argc, char** argv) {
       WriteAll(args[2], CppHeader(HelpText(Parse(ReadAll(args[1])), {args.begin() + 3, args.end()})));
       return 0;
     }
-    if (args.size() == 4 && args[0] == "readme") {
-      const std::string part = ReadmePart(ReadAll(args[1]), args[2]), source = ReadAll(args[3]);
+    if (args.size() == 4 && args[0] == "holds") {
+      const std::string part = DocumentPart(args[1], ReadAll(args[1]), args[2]), source = ReadAll(args[3]);
       if (part == source) return 0;
       const std::vector<std::string> a = SplitLines(part), b = SplitLines(source);
       std::size_t i = 0;
       while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
       std::cerr << args[1] << " under \"" << args[2] << "\" differs from " << args[3] << " at its line "
-                << i + 1 << ":\n  README: " << (i < a.size() ? a[i] : "(end)")
+                << i + 1 << ":\n  document: " << (i < a.size() ? a[i] : "(end)")
                 << "\n  source: " << (i < b.size() ? b[i] : "(end)") << "\n";
       return 1;
     }
-    std::cerr << "usage: kestrane_docgen man|help|readme ... (see DocGen.cpp)\n";
+    std::cerr << "usage: kestrane_docgen man|help|holds ... (see DocGen.cpp)\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "kestrane_docgen: " << e.what() << "\n";

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes tests/geodesy/data/GeodesicReference.txt: random geodesics on WGS84
 solved by GeographicLib's exact geodesics (Debian's geographiclib-tools,
-`GeodSolve -E -p 12`), for the tests of src/geodesy/Geodesic.cpp.
+`GeodSolve -E -p 12`), for the tests of src/geodesy/geodesic/Geodesic.cpp.
 
 Every input is a multiple of 2^-40 (degrees) or 2^-20 (metres), written in
 full, so that it is the same number in double and in extended precision.

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Derives the series of Karney's geodesic method in exact rational arithmetic
-and writes them as src/geodesy/GeodesicSeries.h.
+and writes them as src/geodesy/geodesic/GeodesicSeries.h.
 
 C. F. F. Karney (2013), "Algorithms for geodesics", J. Geodesy 87, 43-55,
 eqs. (7) and (8) and the series of I1, I2 and I3: with z = exp(2i sigma) and the small
@@ -22,7 +22,7 @@ The series are carried to eps^MAX (I1, I2, the reversion) and to total degree
 MAX - 1 in eps and n (I3, which is multiplied by f); a routine of order N
 sums the terms to eps^N and to total degree N - 1.
 
-Run: /usr/bin/python3 scripts/geodesic-series.py > src/geodesy/GeodesicSeries.h
+Run: /usr/bin/python3 scripts/geodesic-series.py > src/geodesy/geodesic/GeodesicSeries.h
 """
 from fractions import Fraction as Q
 from decimal import Decimal, getcontext

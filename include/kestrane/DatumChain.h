@@ -29,6 +29,7 @@
 #include "kestrane/Datums.h"
 #include "kestrane/Export.h"
 #include "kestrane/Geocentric.h"
+#include "kestrane/GridDefinition.h"
 #include "kestrane/Helmert.h"
 #include "kestrane/NTv2.h"
 #include "kestrane/TransverseMercator.h"
@@ -40,29 +41,50 @@ namespace kestrane {
 // grid easting, northing and height, or geocentric X, Y, Z.
 enum TCoordinateType : unsigned char { ctGeographic, ctGrid, ctGeocentric };
 
-// The transverse Mercator grid of grid coordinates in or out: UTM/MGA zones
-// (AMG on AGD66 and AGD84) unless a central meridian is given.
-struct TZoneGrid {
-  TProjectionMethod Method = pmKrueger;
-  // 1 to 60, or 0 for each point's own zone: grid input carries it with the
-  // point, and grid output takes the input's zone or, from other input, the
-  // zone of the output longitude.
-  int Zone = 0;
-  std::optional<long double> CentralMeridian;  // degrees, in place of a zone
-  long double K0 = 0.9996L, FalseEasting = 500000, FalseNorthing = 10000000;
-};
+// The grid of grid coordinates in or out unless told otherwise: MGA (AMG on
+// AGD66 and AGD84), the grid constants of the preset "GRS80 South" (k0 0.9996,
+// false origin 500,000 m east, 10,000,000 m north) by Krüger's series, in each
+// point's own zone: grid input carries it with the point, and grid output
+// takes the input's zone or, from other input, the zone of the output
+// longitude. A zone or a central meridian given puts every point in it.
+inline TGridOptions DatumGridOptions() {
+  TGridOptions options;
+  options.Preset = "GRS80 South";
+  options.Method = pmKrueger;
+  return options;
+}
 
 // One point: geographic latitude and longitude (degrees) and height (metres),
-// grid easting, northing and height, or geocentric X, Y, Z (metres).
+// grid easting, northing and height, or geocentric X, Y, Z (metres), as the
+// chain's In or Out says; each named by what it is in each kind.
 struct TChainPoint {
-  long double First, Second, Third;
+  long double Coordinates[3];
   int Zone = 0;  // grid coordinates' zone, where the zone is each point's own
+
+  long double& Latitude() { return Coordinates[0]; }
+  long double& Longitude() { return Coordinates[1]; }
+  long double& Easting() { return Coordinates[0]; }
+  long double& Northing() { return Coordinates[1]; }
+  long double& Height() { return Coordinates[2]; }  // geographic and grid
+  long double& X() { return Coordinates[0]; }
+  long double& Y() { return Coordinates[1]; }
+  long double& Z() { return Coordinates[2]; }
+  long double Latitude() const { return Coordinates[0]; }
+  long double Longitude() const { return Coordinates[1]; }
+  long double Easting() const { return Coordinates[0]; }
+  long double Northing() const { return Coordinates[1]; }
+  long double Height() const { return Coordinates[2]; }
+  long double X() const { return Coordinates[0]; }
+  long double Y() const { return Coordinates[1]; }
+  long double Z() const { return Coordinates[2]; }
 };
 
 struct TDatumChainOptions {
   TDatum From = dmGDA94, To = dmGDA2020;
   TCoordinateType In = ctGeographic, Out = ctGeographic;
-  TZoneGrid Grid;  // for grid input or output
+  // For grid input or output, on each datum's own ellipsoid in place of the
+  // grid's (TGridDefinition::OnEllipsoid).
+  TGridDefinition Grid{DatumGridOptions()};
   // The epoch of the coordinates (decimal year, 1900 to 2100): required where
   // ITRF2014 is one end and the other is not, refused where neither is.
   std::optional<long double> Epoch;
@@ -106,8 +128,8 @@ private:
     unsigned char Index;  // the ellipsoid or the Helmert transformation
   };
 
-  // The projection of a grid step on the ellipsoid ellipsoids_[index], about
-  // the central meridian given or zone 1 to 60's.
+  // The projection of a grid step on the ellipsoid of datum place `index`:
+  // the grid's, or zone 1 to 60's where each point has its own.
   const TTransverseMercator& Projection(unsigned char index, int zone) const;
 
   // The change of a point's coordinates where the steps allow it (above);
@@ -117,13 +139,12 @@ private:
   TDatumChainOptions options_;
   std::vector<TDatumStep> path_;
   std::optional<std::size_t> gridStep_;
-  std::vector<TGeocentric> ellipsoids_;
-  // For each ellipsoid a grid step projects on: the projection about the
-  // central meridian given, or those of the 60 zones; built once.
-  std::vector<std::vector<TTransverseMercator>> projections_;
+  std::vector<TGeocentric> ellipsoids_;  // each datum's of the path, in order
+  // The grid on each ellipsoid a grid step projects on; built once.
+  std::vector<std::optional<TGridDefinition>> grids_;
   std::vector<THelmert> helmerts_;
   std::vector<TStep> steps_;
-  struct TChange;  // what ConvertByChange prepares once (geodesy/GeodeticShift.h, KruegerShift.h)
+  struct TChange;  // what ConvertByChange prepares once (geodesy/datum/GeodeticShift.h, KruegerShift.h)
   std::shared_ptr<const TChange> change_;
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kestrane/Ellipsoid.h"
 #include "kestrane/Export.h"
 #include "kestrane/Helmert.h"
 
@@ -30,6 +31,9 @@ struct TDatumDefinition {
 KESTRANE_API const std::vector<TDatumDefinition>& Datums();
 // Its definition; a value outside TDatum is undefined behaviour.
 KESTRANE_API const TDatumDefinition& DatumDefinition(TDatum datum);
+// Its ellipsoid, from A and InverseFlattening, checked once; a value outside
+// TDatum is undefined behaviour.
+KESTRANE_API const TEllipsoid& DatumEllipsoid(TDatum datum);
 
 struct TDatumTransformation {
   TDatum From, To;

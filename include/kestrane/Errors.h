@@ -78,22 +78,4 @@ public:
   using EConvertError::EConvertError;
 };
 
-// The masked edit refused to be left with a required position unfilled.
-class KESTRANE_API EDBEditError : public Exception {
-public:
-  EDBEditError() : Exception("Invalid input value.  Use escape key to abandon changes") {}
-};
-
-// An edit mask the masked edit cannot parse.
-class KESTRANE_API EMaskError : public Exception {
-public:
-  using Exception::Exception;
-};
-
-// Printing could not be done (no default printer, or the print job failed).
-class KESTRANE_API EPrinter : public Exception {
-public:
-  using Exception::Exception;
-};
-
 }  // namespace kestrane

@@ -11,6 +11,7 @@
 // below it (bench/GeocentricRoundTrip.cpp measures it against Bowring's
 // iteration).
 
+#include "kestrane/Ellipsoid.h"
 #include "kestrane/Export.h"
 
 namespace kestrane {
@@ -29,9 +30,11 @@ struct TGeocentricPoint {
 
 class KESTRANE_API TGeocentric {
 public:
-  // a in metres and the flattening f (not its inverse): a finite and above 0,
-  // f in [0, 1). Refuses others with EConvertError quoting the value.
-  TGeocentric(long double a, long double f);
+  // On the ellipsoid, as TEllipsoid has checked it.
+  explicit TGeocentric(const TEllipsoid& ellipsoid);
+  // The first version's form: TGeocentric(TEllipsoid(a, f)), which refuses
+  // what TEllipsoid refuses (EParameterError).
+  [[deprecated("use TGeocentric(TEllipsoid(a, f))")]] TGeocentric(long double a, long double f);
 
   long double A() const { return a_; }
   long double F() const { return f_; }

@@ -64,13 +64,15 @@ struct TSeriesCoefficients {
 template <int Order>
 class TGeodesicOfOrder {
 public:
-  // a: semi-major axis in metres; f: flattening (not its inverse). An oblate
-  // ellipsoid or a sphere, 0 ≤ f ≤ 0.01 (1/f ≥ 100, which every earth ellipsoid
-  // is): beyond, the series of the chosen order no longer reach the last digit.
-  // Throws EParameterError naming the parameter and its value.
-  TGeodesicOfOrder(long double a, long double f);
-  explicit TGeodesicOfOrder(const TEllipsoid& ellipsoid)
-      : TGeodesicOfOrder(ellipsoid.A(), ellipsoid.F()) {}
+  // Geodesics on the ellipsoid, as TEllipsoid has checked it. The series of
+  // the chosen order reach the last digit only on an oblate ellipsoid or a
+  // sphere with f ≤ 0.01 (1/f ≥ 100, which every earth ellipsoid is): a
+  // flatter one throws EParameterError naming the flattening.
+  explicit TGeodesicOfOrder(const TEllipsoid& ellipsoid);
+  // The first version's form: TGeodesicOfOrder(TEllipsoid(a, f)).
+  [[deprecated("use TGeodesicOfOrder(TEllipsoid(a, f))")]] TGeodesicOfOrder(long double a,
+                                                                            long double f)
+      : TGeodesicOfOrder(TEllipsoid(a, f)) {}
 
   // The shortest geodesic from (φ1, λ1) to (φ2, λ2), degrees. Coincident points
   // give distance 0, azimuth 0° and reverse azimuth 180°. A point at a pole is

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/ByteStreams.h"
-#include "cli/Converters.h"
-#include "cli/DatumConverter.h"
-#include "cli/GeodesicConverters.h"
-#include "cli/PointConverters.h"
+#include "ByteStreams.h"
+#include "Converters.h"
+#include "DatumConverter.h"
+#include "GeodesicConverters.h"
+#include "PointConverters.h"
 #include "kestrane/Errors.h"
 
 namespace kestrane {
@@ -28,7 +28,7 @@ public:
 
 struct TCommandLine {
   enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Geodesic, Line } Command = TCommand::Help;
-  TGridSettings Grid;  // the projection, for grid, geo and zone
+  TGridSettings Grid;  // each command's own settings
   TGeoSettings Geo;
   TZoneSettings Zone;
   TRecordSettings Records;

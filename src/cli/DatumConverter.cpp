@@ -1,13 +1,13 @@
-#include "cli/DatumConverter.h"
+#include "DatumConverter.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/CaseInsensitive.h"
-#include "cli/LineError.h"
-#include "cli/QuotedInput.h"
-#include "platform/NumberText.h"
+#include "LineError.h"
+#include "kestrane/QuotedInput.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 
@@ -106,10 +106,8 @@ std::string DatumNames() {
 TDatumPointConverter::TDatumPointConverter(const TDatumSettings& settings)
     : settings_(settings),
       chain_(*settings_.Chain),
-      zoneIn_(chain_.Options().In == ctGrid && chain_.Options().Grid.Zone == 0 &&
-              !chain_.Options().Grid.CentralMeridian),
-      zoneOut_(chain_.Options().Out == ctGrid && chain_.Options().Grid.Zone == 0 &&
-               !chain_.Options().Grid.CentralMeridian),
+      zoneIn_(chain_.Options().In == ctGrid && chain_.Options().Grid.EachPointHasItsZone()),
+      zoneOut_(chain_.Options().Out == ctGrid && chain_.Options().Grid.EachPointHasItsZone()),
       heightIn_(chain_.Options().In != ctGeocentric),
       fields_{DatumCoordinates(chain_.Options().In, zoneIn_), {}} {
   const std::string prefix = Lowered(DatumDefinition(chain_.Options().To).Name) + "_";
@@ -134,10 +132,10 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   TChainPoint point{};
   std::size_t i = 0;
   if (zoneIn_) point.Zone = ReadZone(fields_, coordinates[i++], style);
-  point.First = fields_.Read(i, coordinates[i], style);
-  point.Second = fields_.Read(i + 1, coordinates[i + 1], style);
+  point.Coordinates[0] = fields_.Read(i, coordinates[i], style);
+  point.Coordinates[1] = fields_.Read(i + 1, coordinates[i + 1], style);
   const bool height = !heightIn_ || !coordinates[i + 2].empty();
-  point.Third = height ? fields_.Read(i + 2, coordinates[i + 2], style) : 0;
+  point.Coordinates[2] = height ? fields_.Read(i + 2, coordinates[i + 2], style) : 0;
 
   TChainPoint result;
   try {
@@ -157,18 +155,23 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
     out.Append(style.Separator);
   }
   if (options.Out == ctGeocentric) {
-    AppendNumbers(out, {{result.First, decimals}, {result.Second, decimals}, {result.Third, decimals}},
+    AppendNumbers(out,
+                  {{result.Coordinates[0], decimals},
+                   {result.Coordinates[1], decimals},
+                   {result.Coordinates[2], decimals}},
                   style);
     return;
   }
   if (height) {
     AppendNumbers(
         out,
-        {{result.First, decimals}, {result.Second, decimals}, {result.Third, kDatumHeightDecimals}},
+        {{result.Coordinates[0], decimals},
+         {result.Coordinates[1], decimals},
+         {result.Coordinates[2], kDatumHeightDecimals}},
         style);
     return;
   }
-  AppendNumbers(out, {{result.First, decimals}, {result.Second, decimals}}, style);
+  AppendNumbers(out, {{result.Coordinates[0], decimals}, {result.Coordinates[1], decimals}}, style);
   if (style.Csv) out.Append(style.Separator);  // the row keeps its empty height field
 }
 

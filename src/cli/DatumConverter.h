@@ -10,21 +10,21 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Converters.h"
+#include "Converters.h"
 #include "kestrane/DatumChain.h"
 
 namespace kestrane {
 
 // Decimals of heights in every output, and the defaults of the others.
 inline constexpr int kDatumHeightDecimals = 4;
-inline constexpr int kDatumGridDecimals = 3;        // E, N (--precision)
-inline constexpr int kDatumGeocentricDecimals = 4;  // X, Y, Z (--precision)
-inline constexpr int kDatumDegreeDecimals = 10;     // latitude, longitude (--pods)
+inline constexpr int kDatumGridDecimals = 3;        // E, N (--decimals, --precision)
+inline constexpr int kDatumGeocentricDecimals = 4;  // X, Y, Z (--decimals, --precision)
+inline constexpr int kDatumDegreeDecimals = 10;     // latitude, longitude (--decimals, --pods)
 
 // The texts of datum's own options, kept until all options are in (the
 // coordinates of --columns depend on --in and --zone).
 struct TDatumTexts {
-  std::optional<std::string> From, To, Epoch, GridFile, In, Out, Precision, Pods, Columns, Method;
+  std::optional<std::string> From, To, Epoch, GridFile, In, Out, Columns;
   bool List = false;
 };
 

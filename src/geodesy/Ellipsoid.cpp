@@ -23,7 +23,7 @@ TEllipsoid TEllipsoid::FromInverseFlattening(long double a, long double inverseF
   // 1/f above 1 is f in (0, 1); an infinite one is the sphere.
   if (!(inverseFlattening > 1))
     RefuseParameter(EParameterError::ppFlattening, "inverse flattening", inverseFlattening,
-                    kDegreeDecimals, "is not above 1");
+                    kRatioDecimals, "is not above 1");
   return TEllipsoid(a, 1 / inverseFlattening);
 }
 

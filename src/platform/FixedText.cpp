@@ -11,7 +11,6 @@
 
 #include "platform/NumberText.h"
 #include "platform/NumberTextDetail.h"
-#include "platform/NumberTextInline.h"
 #include "platform/PowersOfTen.h"
 
 namespace kestrane {

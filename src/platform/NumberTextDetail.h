@@ -1,48 +1,20 @@
 #pragma once
 // The parts of the number-text module (platform/NumberText.h) that its own
-// sources share: an extended value's bits, division by powers of ten, the
-// powers of five and the SWAR digit test. Not for callers: they use
+// sources share: with kestrane/NumberTextInline.h's (an extended value's bits,
+// the powers of ten and five, the general writing), division by powers of ten
+// and the SWAR digit test. Not for callers: they use
 // NumberText.h. The tests and the fuzz targets include it to hold the fast
 // paths against the general ones.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
+#include "kestrane/NumberTextInline.h"
 #include "platform/PowersOfTen.h"
-#include "platform/TextBuffer.h"
 
 namespace kestrane::number_text_detail {
-
-// x's bits: its 64-bit mantissa (the integer bit explicit), its biased
-// exponent and its sign. Read from where x is stored, so that x is passed by
-// reference: a value stored from the x87 stack and read back at once as
-// integers stalls.
-struct TExtendedBits {
-  std::uint64_t Mantissa;
-  int Biased;
-  bool Negative;
-};
-
-inline TExtendedBits BitsOf(const long double& x) {
-  std::uint64_t m;
-  std::uint16_t signExponent;
-  std::memcpy(&m, &x, 8);
-  std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  return {m, signExponent & 0x7FFF, (signExponent & 0x8000) != 0};
-}
-
-// 5^0 to 5^27, every power of five below 2^63: x 10^p is x 5^p 2^p, and a
-// 64-bit mantissa times 5^p (p <= 27) fits in 128 bits.
-inline constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
-  std::array<std::uint64_t, 28> powers{};
-  std::uint64_t p = 1;
-  for (auto& power : powers) {
-    power = p;
-    p *= 5;
-  }
-  return powers;
-}();
 
 // Division by 10^j of a dividend below 2^60 as one multiplication and a shift
 // (Granlund and Montgomery 1994, theorem 4.2): with l = ceil(log2 10^j) and
@@ -79,10 +51,6 @@ inline std::uint64_t NotDigitBytes(std::uint64_t word) {
   return ((word & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030) |
          (((word & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0);
 }
-
-// AppendFixed for every value, without the common case's direct writing: what
-// that writing leaves, and what the fuzz target and the tests hold it against.
-void AppendFixedGeneral(TTextBuffer& out, const long double& x, int decimals, char decimalPoint = '.');
 
 // ReadDecimal's fast reading: an optional "+" or "-", digits, optionally the
 // decimal point and more digits (at least one digit in all; no blanks, no exponent), with at

@@ -1,19 +1,12 @@
 #pragma once
-// 10^0 to 10^19, every power of ten a 64-bit unsigned integer holds.
+// 10^0 to 10^19, every power of ten a 64-bit unsigned integer holds: the
+// table of kestrane/NumberTextInline.h, under the name the number texts'
+// sources use.
 
-#include <array>
-#include <cstdint>
+#include "kestrane/NumberTextInline.h"
 
 namespace kestrane {
 
-inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t p = 1;
-  for (auto& power : powers) {
-    power = p;
-    p *= 10;  // wraps once, after the last entry is written
-  }
-  return powers;
-}();
+using number_text_detail::kPowersOfTen;
 
 }  // namespace kestrane

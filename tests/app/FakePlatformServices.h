@@ -12,6 +12,7 @@
 
 #include "app/PlatformServices.h"
 #include "kestrane/Errors.h"
+#include "platform/qt/core/WidgetErrors.h"
 
 namespace kestrane {
 

@@ -13,7 +13,8 @@
 #include "app/Guarded.h"
 #include "app/KestraneApplication.h"
 #include "kestrane/Errors.h"
-#include "platform/FloatEnvironment.h"
+#include "platform/qt/core/WidgetErrors.h"
+#include "kestrane/FloatEnvironment.h"
 #include "platform/qt/ExceptionReport.h"
 
 namespace kestrane {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "CommandRun.h"
-#include "cli/ConvertCommand.h"
+#include "ConvertCommand.h"
 #include "geodesy/Ntv2TestFile.h"
+#include "kestrane/FloatEnvironment.h"
 #include "kestrane/NTv2.h"
-#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {

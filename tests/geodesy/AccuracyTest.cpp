@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 #include "geodesy/ExactTransverseMercator.h"
 #include "kestrane/TransverseMercator.h"
+#include "kestrane/TransverseMercatorArrays.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -100,6 +102,67 @@ TEST(Accuracy, BothMethodsMeetTheirGoalsAgainstTheFortyDigitExactProjection) {
     EXPECT_LE(position.Error, goal.Inverse.Metres) << position.Where();
     EXPECT_LE(inverseConvergence.Error, goal.Inverse.Degrees) << inverseConvergence.Where();
     EXPECT_LE(inverseScale.Error, goal.Inverse.Scale) << inverseScale.Where();
+  }
+}
+
+// The double-precision array path against the same points, at every
+// instruction set this processor has: the points' latitudes, longitudes,
+// eastings and northings rounded to double on the way in, as a caller holds
+// them (which alone costs up to 1.87 nm: half an ulp of each input and of
+// each result). Goals: 3.5 nm forward and 3 nm back on the ground, 1e-9° of
+// convergence and 1e-14 of scale; SSE2's kernels, whose multiply-adds round
+// twice, are given 3.25 nm back (they make 3.06 nm).
+TEST(Accuracy, TheDoublePathMeetsItsGoalsAgainstTheFortyDigitExactProjection) {
+  const std::vector<TExactPoint>& points = ReferencePoints();
+  const std::size_t n = points.size();
+  std::vector<double> latitude(n), longitude(n), easting(n), northing(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    latitude[i] = static_cast<double>(points[i].Latitude);
+    longitude[i] = static_cast<double>(points[i].Longitude);
+    easting[i] = static_cast<double>(points[i].Easting);
+    northing[i] = static_cast<double>(points[i].Northing);
+  }
+  const TTransverseMercator projection(TEllipsoid(kExactA, kExactF), kExactK0, 0, 0, 0, pmKrueger);
+  std::vector<TSimdLevel> levels = {slSse2};
+  if (BestSimdLevel() == slAvx2) levels.push_back(slAvx2);
+  for (TSimdLevel level : levels) {
+    SCOPED_TRACE(SimdLevelName(level));
+    const TTransverseMercatorArrays arrays(projection, apDouble, level);
+    std::vector<double> x(n), y(n), gamma(n), k(n), backLatitude(n), backLongitude(n),
+        backGamma(n), backK(n);
+    const TArrayOutcome forward = arrays.Forward(n, {latitude.data()}, {longitude.data()},
+                                                 {x.data()}, {y.data()}, {gamma.data()}, {k.data()});
+    const TArrayOutcome reverse =
+        arrays.Reverse(n, {easting.data()}, {northing.data()}, {backLatitude.data()},
+                       {backLongitude.data()}, {backGamma.data()}, {backK.data()});
+    EXPECT_EQ(forward.Refused, 0u);
+    EXPECT_EQ(reverse.Refused, 0u);
+    TWorst xError, yError, gammaError, kError, position, backGammaError, backKError;
+    for (std::size_t i = 0; i < n; ++i) {
+      const TExactPoint& p = points[i];
+      const auto take = [&p](TWorst& worst, long double error) {
+        worst.Take(static_cast<double>(error), static_cast<double>(p.Latitude),
+                   static_cast<double>(p.Longitude));
+      };
+      take(xError, fabsl(x[i] - p.Easting));
+      take(yError, fabsl(y[i] - p.Northing));
+      take(gammaError, fabsl(gamma[i] - p.Convergence));
+      take(kError, fabsl(k[i] - p.Scale));
+      take(position, GroundDistance(p, backLatitude[i] - p.Latitude, backLongitude[i] - p.Longitude));
+      take(backGammaError, fabsl(backGamma[i] - p.Convergence));
+      take(backKError, fabsl(backK[i] - p.Scale));
+    }
+    std::printf("[ %s ] forward %.2f nm, %.2f nm, convergence %.2g deg, scale %.2g; "
+                "reverse %.2f nm, convergence %.2g deg, scale %.2g\n",
+                SimdLevelName(level), xError.Error * 1e9, yError.Error * 1e9, gammaError.Error,
+                kError.Error, position.Error * 1e9, backGammaError.Error, backKError.Error);
+    EXPECT_LE(xError.Error, 3.5e-9) << xError.Where();
+    EXPECT_LE(yError.Error, 3.5e-9) << yError.Where();
+    EXPECT_LE(gammaError.Error, 1e-9) << gammaError.Where();
+    EXPECT_LE(kError.Error, 1e-14) << kError.Where();
+    EXPECT_LE(position.Error, level == slAvx2 ? 3e-9 : 3.25e-9) << position.Where();
+    EXPECT_LE(backGammaError.Error, 1e-9) << backGammaError.Where();
+    EXPECT_LE(backKError.Error, 1e-14) << backKError.Where();
   }
 }
 

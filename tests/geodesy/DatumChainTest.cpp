@@ -27,6 +27,13 @@ TDatumChainOptions Options(TDatum from, TDatum to, TCoordinateType in, TCoordina
   return o;
 }
 
+// The datum command's grid, in one zone.
+TGridDefinition DatumGridInZone(int zone) {
+  TGridOptions grid = DatumGridOptions();
+  grid.Zone = zone;
+  return TGridDefinition(grid);
+}
+
 std::string Message(const std::function<void()>& f) {
   try {
     f();
@@ -66,9 +73,9 @@ TEST(DatumChain, ReproducesAliceSpringsToThePrintedDigits) {
       const TChainPoint& from = reverse ? c.To : c.From;
       const TChainPoint& to = reverse ? c.From : c.To;
       const TChainPoint p = TDatumChain(o).Convert(from);
-      EXPECT_NEAR(static_cast<double>(p.First), static_cast<double>(to.First), c.Tolerance);
-      EXPECT_NEAR(static_cast<double>(p.Second), static_cast<double>(to.Second), c.Tolerance);
-      EXPECT_NEAR(static_cast<double>(p.Third), static_cast<double>(to.Third), kMetres);
+      EXPECT_NEAR(static_cast<double>(p.Coordinates[0]), static_cast<double>(to.Coordinates[0]), c.Tolerance);
+      EXPECT_NEAR(static_cast<double>(p.Coordinates[1]), static_cast<double>(to.Coordinates[1]), c.Tolerance);
+      EXPECT_NEAR(static_cast<double>(p.Coordinates[2]), static_cast<double>(to.Coordinates[2]), kMetres);
       EXPECT_EQ(p.Zone, to.Zone);
     }
   }
@@ -76,14 +83,14 @@ TEST(DatumChain, ReproducesAliceSpringsToThePrintedDigits) {
   TDatumChainOptions o = Options(dmITRF2014, dmGDA2020, ctGeocentric, ctGeocentric);
   o.Epoch = 2018.0L;
   const TChainPoint gda2020 = TDatumChain(o).Convert({-4052052.6588L, 4212835.9938L, -2545104.6946L});
-  EXPECT_NEAR(static_cast<double>(gda2020.First), -4052052.7373, kMetres);
-  EXPECT_NEAR(static_cast<double>(gda2020.Second), 4212835.9835, kMetres);
-  EXPECT_NEAR(static_cast<double>(gda2020.Third), -2545104.5867, kMetres);
+  EXPECT_NEAR(static_cast<double>(gda2020.Coordinates[0]), -4052052.7373, kMetres);
+  EXPECT_NEAR(static_cast<double>(gda2020.Coordinates[1]), 4212835.9835, kMetres);
+  EXPECT_NEAR(static_cast<double>(gda2020.Coordinates[2]), -2545104.5867, kMetres);
   o.From = dmGDA2020, o.To = dmITRF2014;
   const TChainPoint itrf = TDatumChain(o).Convert({-4052052.7373L, 4212835.9835L, -2545104.5867L});
-  EXPECT_NEAR(static_cast<double>(itrf.First), -4052052.6588, kMetres);
-  EXPECT_NEAR(static_cast<double>(itrf.Second), 4212835.9938, kMetres);
-  EXPECT_NEAR(static_cast<double>(itrf.Third), -2545104.6946, kMetres);
+  EXPECT_NEAR(static_cast<double>(itrf.Coordinates[0]), -4052052.6588, kMetres);
+  EXPECT_NEAR(static_cast<double>(itrf.Coordinates[1]), 4212835.9938, kMetres);
+  EXPECT_NEAR(static_cast<double>(itrf.Coordinates[2]), -2545104.6946, kMetres);
 }
 
 // Every datum to every other and back, as X Y Z, as geographic coordinates and
@@ -107,7 +114,7 @@ TEST(DatumChain, RoundTripsEveryPairOfDatums) {
           const TChainPoint p = start.Convert({latitude(random), longitude(random), height(random)});
           const TChainPoint q = reverse.Convert(forward.Convert(p));
           const TChainPoint x = toXyz.Convert(p), y = toXyz.Convert(q);
-          largest = std::fmax(largest, std::hypot(x.First - y.First, x.Second - y.Second, x.Third - y.Third));
+          largest = std::fmax(largest, std::hypot(x.Coordinates[0] - y.Coordinates[0], x.Coordinates[1] - y.Coordinates[1], x.Coordinates[2] - y.Coordinates[2]));
           ASSERT_EQ(q.Zone, p.Zone);
         }
       }
@@ -147,13 +154,13 @@ TEST(DatumChain, WantsAnEpochExactlyWhereITRF2014IsAnEnd) {
   // ITRF2014 to itself takes an epoch, which moves nothing.
   TDatumChainOptions itself = Options(dmITRF2014, dmITRF2014, ctGeocentric, ctGeocentric);
   itself.Epoch = 2018.5L;
-  EXPECT_EQ(TDatumChain(itself).Convert({1, 2, 3}).Third, 3);
+  EXPECT_EQ(TDatumChain(itself).Convert({1, 2, 3}).Coordinates[2], 3);
   // The plate motion model moves a point at 2030 about 0.7 m from where it is at 2020.
   TDatumChainOptions later = Options(dmITRF2014, dmGDA2020, ctGeocentric, ctGeocentric);
   later.Epoch = 2030;
   const TChainPoint p = TDatumChain(later).Convert({-4052052.7L, 4212836.0L, -2545104.6L});
   EXPECT_NEAR(
-      static_cast<double>(std::hypot(p.First + 4052052.7L, p.Second - 4212836.0L, p.Third + 2545104.6L)), 0.7,
+      static_cast<double>(std::hypot(p.Coordinates[0] + 4052052.7L, p.Coordinates[1] - 4212836.0L, p.Coordinates[2] + 2545104.6L)), 0.7,
       0.1);
 }
 
@@ -164,7 +171,7 @@ TEST(DatumChain, TakesEachPointsZoneOrTheZoneGiven) {
   const TDatumChain perPoint(o);
   const TChainPoint inZone53 = perPoint.Convert({386352.3979L, 7381850.7689L, 603.3466L, 53});
   EXPECT_EQ(inZone53.Zone, 53);
-  EXPECT_NEAR(static_cast<double>(inZone53.First), 386353.2343, 0.5e-4);
+  EXPECT_NEAR(static_cast<double>(inZone53.Coordinates[0]), 386353.2343, 0.5e-4);
   EXPECT_EQ(perPoint.Convert({500000, 6000000, 0, 56}).Zone, 56);
   EXPECT_EQ(Message([&] {
               perPoint.Convert({500000, 6000000, 0, 61});
@@ -175,21 +182,28 @@ TEST(DatumChain, TakesEachPointsZoneOrTheZoneGiven) {
   EXPECT_EQ(auto_.Convert({-33.9L, 151.2L, 0}).Zone, 56);
   EXPECT_EQ(auto_.Convert({-31.95L, 115.86L, 0}).Zone, 50);
   // A zone given: the points' own are ignored, the output is in it.
-  o.Grid.Zone = 53;
+  TGridOptions grid = DatumGridOptions();
+  grid.Zone = 53;
+  o.Grid = TGridDefinition(grid);
   const TChainPoint fixed = TDatumChain(o).Convert({386352.3979L, 7381850.7689L, 603.3466L, 12});
   EXPECT_EQ(fixed.Zone, 53);
-  EXPECT_NEAR(static_cast<double>(fixed.Second), 7381852.2986, 0.5e-4);
+  EXPECT_NEAR(static_cast<double>(fixed.Coordinates[1]), 7381852.2986, 0.5e-4);
   // A central meridian in place of zones.
-  o.Grid.CentralMeridian = 135;
+  grid.CentralMeridian = 135;
+  o.Grid = TGridDefinition(grid);
   const TChainPoint cm = TDatumChain(o).Convert({386352.3979L, 7381850.7689L, 603.3466L});
   EXPECT_EQ(cm.Zone, 0);
-  EXPECT_NEAR(static_cast<double>(cm.Second), 7381852.2986, 0.5e-4);
-  o.Grid.CentralMeridian = 200;
+  EXPECT_NEAR(static_cast<double>(cm.Coordinates[1]), 7381852.2986, 0.5e-4);
+  grid.CentralMeridian = 200;
+  o.Grid = TGridDefinition(grid);
   EXPECT_EQ(Message([&] { TDatumChain c(o); }),
             "central meridian 200.000000000 lies outside -180 to 180 degrees");
-  o.Grid.CentralMeridian.reset();
-  o.Grid.Zone = 61;
-  EXPECT_EQ(Message([&] { TDatumChain c(o); }),
+  grid.CentralMeridian.reset();
+  grid.Zone = 61;
+  EXPECT_EQ(Message([&] {
+              o.Grid = TGridDefinition(grid);
+              TDatumChain c(o);
+            }),
             "zone 61 is not a UTM zone (1 to 60, or 0 for each point's own)");
 }
 
@@ -226,7 +240,7 @@ TEST(DatumChain, RefusesBadPointsAtTheStepThatCannotTakeThem) {
 TEST(DatumChain, ConvertsOnSeveralThreadsAsOnOne) {
   InitFloatEnvironment();
   TDatumChainOptions o = Options(dmAGD66, dmGDA2020, ctGrid, ctGrid);
-  o.Grid.Zone = 53;
+  o.Grid = DatumGridInZone(53);
   test::TTestOverview overview;
   overview.SourceSystem = "AGD66", overview.TargetSystem = "GDA94", overview.SourceMajor = 6378160;
   o.ShiftGrid = std::make_shared<const TNtv2Grid>(test::Ntv2Bytes(test::ParentAndChild(), overview));
@@ -248,8 +262,8 @@ TEST(DatumChain, ConvertsOnSeveralThreadsAsOnOne) {
   for (std::thread& t : threads) t.join();
   for (const auto& result : results)
     for (std::size_t i = 0; i < points.size(); ++i) {
-      ASSERT_EQ(result[i].First, expected[i].First);
-      ASSERT_EQ(result[i].Second, expected[i].Second);
+      ASSERT_EQ(result[i].Coordinates[0], expected[i].Coordinates[0]);
+      ASSERT_EQ(result[i].Coordinates[1], expected[i].Coordinates[1]);
     }
 }
 
@@ -264,12 +278,12 @@ TChainPoint LongWay(const TDatumChainOptions& o, const TChainPoint& p) {
   const auto mga = [&](const TEllipsoid& e) {
     return TTransverseMercator(e, 0.9996L, UtmCentralMeridian(p.Zone), 500000, 10000000, pmKrueger);
   };
-  TGeodeticPoint g{p.First, p.Second, p.Third};
+  TGeodeticPoint g{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
   if (o.In == ctGrid) {
-    const TGeographicCoordinates r = mga(fromEllipsoid).Reverse(p.First, p.Second);
+    const TGeographicCoordinates r = mga(fromEllipsoid).Reverse(p.Coordinates[0], p.Coordinates[1]);
     g.Latitude = r.Latitude, g.Longitude = r.Longitude;
   }
-  TGeocentricPoint x = TGeocentric(fromEllipsoid.A(), fromEllipsoid.F()).Forward(g);
+  TGeocentricPoint x = TGeocentric(fromEllipsoid).Forward(g);
   for (const TDatumStep& step : DatumPath(o.From, o.To)) {
     const TDatumTransformation& t = *step.Transformation;
     const THelmert h =
@@ -278,7 +292,7 @@ TChainPoint LongWay(const TDatumChainOptions& o, const TChainPoint& p) {
             : THelmert(t.Values);
     x = step.Reversed ? h.Reverse(x) : h.Forward(x);
   }
-  g = TGeocentric(toEllipsoid.A(), toEllipsoid.F()).Reverse(x);
+  g = TGeocentric(toEllipsoid).Reverse(x);
   if (o.Out == ctGeographic) return {g.Latitude, g.Longitude, g.Height, 0};
   const TGridCoordinates grid = mga(toEllipsoid).Forward(g.Latitude, g.Longitude);
   return {grid.Easting, grid.Northing, g.Height, p.Zone};
@@ -322,24 +336,24 @@ TEST(DatumChain, ChangesOfCoordinatesAreTheLongWaysResults) {
           const TGridCoordinates g =
               TTransverseMercator(TEllipsoid::FromInverseFlattening(d.A, d.InverseFlattening),
                                   0.9996L, UtmCentralMeridian(z), 500000, 10000000, pmKrueger)
-                  .Forward(p.First, p.Second);
-          p.First = g.Easting, p.Second = g.Northing;
+                  .Forward(p.Coordinates[0], p.Coordinates[1]);
+          p.Coordinates[0] = g.Easting, p.Coordinates[1] = g.Northing;
         }
         const TChainPoint got = chain.Convert(p), expected = LongWay(o, p);
         if (out == ctGrid) {
-          worstGrid = std::fmax(worstGrid, std::fmax(std::fabs(got.First - expected.First),
-                                                     std::fabs(got.Second - expected.Second)));
+          worstGrid = std::fmax(worstGrid, std::fmax(std::fabs(got.Coordinates[0] - expected.Coordinates[0]),
+                                                     std::fabs(got.Coordinates[1] - expected.Coordinates[1])));
           ASSERT_EQ(got.Zone, z);
         } else {
           // On the ground: the longitude's difference shrinks with cos φ.
           constexpr long double kMetresPerDegree = 6378137 * 3.14159265358979323846L / 180;
-          const long double across = std::fabs(got.Second - expected.Second) *
-                                     std::cos(expected.First * 3.14159265358979323846L / 180);
+          const long double across = std::fabs(got.Coordinates[1] - expected.Coordinates[1]) *
+                                     std::cos(expected.Coordinates[0] * 3.14159265358979323846L / 180);
           worstAngle =
               std::fmax(worstAngle, kMetresPerDegree *
-                                        std::fmax(std::fabs(got.First - expected.First), across));
+                                        std::fmax(std::fabs(got.Coordinates[0] - expected.Coordinates[0]), across));
         }
-        worstHeight = std::fmax(worstHeight, std::fabs(got.Third - expected.Third));
+        worstHeight = std::fmax(worstHeight, std::fabs(got.Coordinates[2] - expected.Coordinates[2]));
       }
     }
   std::printf(
@@ -367,15 +381,15 @@ TEST_F(DatumChainWithGrid, ReplacesTheStepItsFileNames) {
   o.ShiftGrid = grid;
   const TChainPoint p{-25.1L, 134.2L, 603.35L};
   const TChainPoint shifted = TDatumChain(o).Convert(p);
-  const TLatitudeLongitude expected = grid->Forward({p.First, p.Second});
-  EXPECT_EQ(shifted.First, expected.Latitude);
-  EXPECT_EQ(shifted.Second, expected.Longitude);
-  EXPECT_EQ(shifted.Third, p.Third);  // a grid keeps the height
+  const TLatitudeLongitude expected = grid->Forward({p.Coordinates[0], p.Coordinates[1]});
+  EXPECT_EQ(shifted.Coordinates[0], expected.Latitude);
+  EXPECT_EQ(shifted.Coordinates[1], expected.Longitude);
+  EXPECT_EQ(shifted.Coordinates[2], p.Coordinates[2]);  // a grid keeps the height
   // The other way is the grid's reverse.
   o.From = dmGDA2020, o.To = dmGDA94;
   const TChainPoint back = TDatumChain(o).Convert(shifted);
-  EXPECT_NEAR(static_cast<double>(back.First), static_cast<double>(p.First), 1e-15);
-  EXPECT_NEAR(static_cast<double>(back.Second), static_cast<double>(p.Second), 1e-15);
+  EXPECT_NEAR(static_cast<double>(back.Coordinates[0]), static_cast<double>(p.Coordinates[0]), 1e-15);
+  EXPECT_NEAR(static_cast<double>(back.Coordinates[1]), static_cast<double>(p.Coordinates[1]), 1e-15);
   // In a longer chain only its own step: AGD66 to GDA2020 by the AGD66 set and
   // the grid, from X Y Z.
   o = Options(dmAGD66, dmGDA2020, ctGeocentric, ctGeographic);
@@ -386,15 +400,15 @@ TEST_F(DatumChainWithGrid, ReplacesTheStepItsFileNames) {
   const TChainPoint onGda94 = TDatumChain(Options(dmAGD66, dmGDA94, ctGeocentric, ctGeographic))
                                   .Convert({-4052170, 4212950, -2545000});
   const TChainPoint viaGrid = chain.Convert({-4052170, 4212950, -2545000});
-  const TLatitudeLongitude g = grid->Forward({onGda94.First, onGda94.Second});
-  EXPECT_NEAR(static_cast<double>(viaGrid.First), static_cast<double>(g.Latitude), 1e-15);
-  EXPECT_NEAR(static_cast<double>(viaGrid.Second), static_cast<double>(g.Longitude), 1e-15);
+  const TLatitudeLongitude g = grid->Forward({onGda94.Coordinates[0], onGda94.Coordinates[1]});
+  EXPECT_NEAR(static_cast<double>(viaGrid.Coordinates[0]), static_cast<double>(g.Latitude), 1e-15);
+  EXPECT_NEAR(static_cast<double>(viaGrid.Coordinates[1]), static_cast<double>(g.Longitude), 1e-15);
   // A grid file named the other way round is used backwards.
   o = Options(dmGDA94, dmGDA2020, ctGeographic, ctGeographic);
   o.ShiftGrid = Grid("GDA2020", "GDA94", 6378137);
   const TChainPoint opposite = TDatumChain(o).Convert(p);
-  const TLatitudeLongitude reversed = o.ShiftGrid->Reverse({p.First, p.Second});
-  EXPECT_EQ(opposite.First, reversed.Latitude);
+  const TLatitudeLongitude reversed = o.ShiftGrid->Reverse({p.Coordinates[0], p.Coordinates[1]});
+  EXPECT_EQ(opposite.Coordinates[0], reversed.Latitude);
 }
 
 TEST_F(DatumChainWithGrid, FindsTheStepByItsEllipsoidsWhereTheNamesSayNothing) {
@@ -432,7 +446,7 @@ TEST_F(DatumChainWithGrid, FindsTheStepByItsEllipsoidsWhereTheNamesSayNothing) {
 TEST_F(DatumChainWithGrid, RefusesAPointOffTheGridRatherThanFallingBack) {
   TDatumChainOptions o = Options(dmGDA94, dmGDA2020, ctGrid, ctGrid);
   o.ShiftGrid = Grid("GDA94", "GDA2020", 6378137);
-  o.Grid.Zone = 56;  // Sydney lies east of the test grid
+  o.Grid = DatumGridInZone(56);  // Sydney lies east of the test grid
   EXPECT_THAT(Message([&] {
                 TDatumChain(o).Convert({334000, 6250000, 0});
               }),

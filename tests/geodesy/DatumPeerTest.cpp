@@ -110,8 +110,8 @@ std::string Pipeline(const TPeerCase& c) {
 // cct's columns: longitude first for geographic coordinates.
 TRow ToCct(const TChainPoint& p, TCoordinateType kind, double epoch) {
   if (kind == ctGeographic)
-    return {static_cast<double>(p.Second), static_cast<double>(p.First), static_cast<double>(p.Third), epoch};
-  return {static_cast<double>(p.First), static_cast<double>(p.Second), static_cast<double>(p.Third), epoch};
+    return {static_cast<double>(p.Coordinates[1]), static_cast<double>(p.Coordinates[0]), static_cast<double>(p.Coordinates[2]), epoch};
+  return {static_cast<double>(p.Coordinates[0]), static_cast<double>(p.Coordinates[1]), static_cast<double>(p.Coordinates[2]), epoch};
 }
 TChainPoint FromCct(const TRow& r, TCoordinateType kind, int zone) {
   if (kind == ctGeographic) return {r[1], r[0], r[2], zone};
@@ -147,7 +147,9 @@ TEST(DatumChainAgainstCct, AgreesOnEveryTransformationBothWays) {
         longitude(c.WestLongitude, c.EastLongitude), height(-60, 2200);
     TDatumChainOptions there;
     there.From = c.From, there.To = c.To, there.In = there.Out = c.Kind;
-    there.Grid.Zone = c.Zone;
+    TGridOptions grid = DatumGridOptions();
+    grid.Zone = c.Zone;
+    there.Grid = TGridDefinition(grid);
     if (c.Epoch != 0) there.Epoch = c.Epoch;
     TDatumChainOptions back = there;
     std::swap(back.From, back.To);
@@ -157,7 +159,7 @@ TEST(DatumChainAgainstCct, AgreesOnEveryTransformationBothWays) {
       TDatumChainOptions make;
       make.From = make.To = inverse ? c.To : c.From;
       make.In = ctGeographic, make.Out = c.Kind;
-      make.Grid.Zone = c.Zone;
+      make.Grid = there.Grid;
       const TDatumChain maker(make), chain(inverse ? back : there);
       std::vector<TChainPoint> points;
       std::vector<TRow> rows;
@@ -172,9 +174,9 @@ TEST(DatumChainAgainstCct, AgreesOnEveryTransformationBothWays) {
       TLargest largest;
       for (std::size_t i = 0; i < points.size(); ++i) {
         const TChainPoint ours = chain.Convert(points[i]), theirs = FromCct(peer[i], c.Kind, c.Zone);
-        const long double d1 = std::fabs(ours.First - theirs.First),
-                          d2 = std::fabs(ours.Second - theirs.Second),
-                          d3 = std::fabs(ours.Third - theirs.Third);
+        const long double d1 = std::fabs(ours.Coordinates[0] - theirs.Coordinates[0]),
+                          d2 = std::fabs(ours.Coordinates[1] - theirs.Coordinates[1]),
+                          d3 = std::fabs(ours.Coordinates[2] - theirs.Coordinates[2]);
         largest.Horizontal = std::fmax(largest.Horizontal, std::fmax(d1, d2));
         largest.Vertical = std::fmax(largest.Vertical, d3);
       }

@@ -30,7 +30,7 @@ long double Distance(const TGeocentricPoint& p, const TGeocentricPoint& q) {
 // carry finer digits than the X Y Z, the GDA2020 X Y Z finer than the angles.
 TEST(Geocentric, ReproducesAliceSpringsToThePrintedDigits) {
   InitFloatEnvironment();
-  const TGeocentric grs80(kGrs80A, kGrs80F);
+  const TGeocentric grs80(TEllipsoid(kGrs80A, kGrs80F));
   const TGeocentricPoint gda94 =
       grs80.Forward({Dms(-23, 40, 12.446019L), Dms(133, 53, 7.847844L), 603.3466L});
   EXPECT_NEAR(static_cast<double>(gda94.X), -4052051.7643, 0.5e-4);
@@ -62,7 +62,7 @@ TEST(Geocentric, RoundTripsToExtendedPrecisionEverywhere) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> longitude(-180, 180);
   for (const auto& e : ellipsoids) {
-    const TGeocentric geocentric(e.A, e.F);
+    const TGeocentric geocentric(TEllipsoid(e.A, e.F));
     for (long double latitude : latitudes)
       for (long double height : heights) {
         const TGeodeticPoint g{latitude, longitude(random), height};
@@ -87,7 +87,7 @@ TEST(Geocentric, RoundTripsToExtendedPrecisionEverywhere) {
 // ellipsoid; the one found must still take the point there and back.
 TEST(Geocentric, FindsAFootForPointsNearTheCentre) {
   InitFloatEnvironment();
-  const TGeocentric grs80(kGrs80A, kGrs80F);
+  const TGeocentric grs80(TEllipsoid(kGrs80A, kGrs80F));
   const TGeocentricPoint points[] = {{0, 0, 0},       {1000, 0, 0},  {30000, 0, 0},  {42000, 0, 5},
                                      {20000, 0, 100}, {0, 0, 10000}, {0, 15000, -3}, {1e-30L, 0, 0},
                                      {5e4L, 0, 0},    {0, 0, -0.0L}};
@@ -108,7 +108,7 @@ TEST(Geocentric, FindsAFootForPointsNearTheCentre) {
 
 TEST(Geocentric, RefusesWhatHasNoAnswerNamingTheValue) {
   InitFloatEnvironment();
-  const TGeocentric grs80(kGrs80A, kGrs80F);
+  const TGeocentric grs80(TEllipsoid(kGrs80A, kGrs80F));
   const struct {
     TGeodeticPoint Point;
     const char* Message;
@@ -128,9 +128,13 @@ TEST(Geocentric, RefusesWhatHasNoAnswerNamingTheValue) {
   }
   EXPECT_THROW(grs80.Reverse({NAN, 0, 0}), EConvertError);
   EXPECT_THROW(grs80.Reverse({0, 0, INFINITY}), EConvertError);
+  // The first version's constructor still refuses what TEllipsoid refuses.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   EXPECT_THROW(TGeocentric(0, kGrs80F), EConvertError);
   EXPECT_THROW(TGeocentric(kGrs80A, 1), EConvertError);
   EXPECT_THROW(TGeocentric(kGrs80A, NAN), EConvertError);
+#pragma GCC diagnostic pop
   // Finite but too large to square: a fault, not a wrong answer.
   EXPECT_THROW(grs80.Reverse({0x1p16000L, 0, 0}), EOverflow);
 }

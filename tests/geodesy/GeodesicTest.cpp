@@ -75,7 +75,7 @@ long double ReferenceAzimuthTolerance(long double distance) {
 // distance within 20 nm (the double-precision reference's own limit) and both
 // azimuths within 1e-10° (or the reference's limit above).
 TEST(GeodesicInverse, AgreesWithGeographicLibsExactGeodesicsOnEveryKindOfLine) {
-  const TGeodesic geodesic(kWgs84A, kWgs84F);
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
   std::map<std::string, TWorst> worst;
   for (const TReferenceLine& r : Reference()) {
     if (r.Kind != "inverse") continue;
@@ -108,7 +108,7 @@ TEST(GeodesicInverse, AgreesWithGeographicLibsExactGeodesicsOnEveryKindOfLine) {
 // 20 nm per 20,000 km: the reference's rounding grows with the length) and the
 // azimuth there within 1e-10°.
 TEST(GeodesicDirect, AgreesWithGeographicLibsExactGeodesics) {
-  const TGeodesic geodesic(kWgs84A, kWgs84F);
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
   constexpr long double kMetresPerDegree = kWgs84A * 3.14159265358979323846L / 180;
   std::map<std::string, TWorst> worst;
   for (const TReferenceLine& r : Reference()) {
@@ -145,7 +145,7 @@ TEST(GeodesicDirect, AgreesWithGeographicLibsExactGeodesics) {
 // km, twice round: the inverse gives the shortest way back) returns the distance
 // to 1 nm.
 TEST(GeodesicDirect, ThenInverseReturnsTheDistanceToANanometre) {
-  const TGeodesic geodesic(kWgs84A, kWgs84F);
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
   long double worst = 0;
   for (const TReferenceLine& r : Reference()) {
     if (r.Kind != "inverse") continue;
@@ -165,7 +165,7 @@ TEST(GeodesicDirect, ThenInverseReturnsTheDistanceToANanometre) {
 // over the earth's radius, below 1e-13 of the azimuth. Extended precision
 // places the points to about 1e-12 m, which fixes the azimuth to 1e-12 m / s.
 TEST(GeodesicInverse, OnLinesUnderAMetreGivesTheMidpointChordsAzimuth) {
-  const TGeodesic geodesic(kWgs84A, kWgs84F);
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
   const long double e2 = kWgs84F * (2 - kWgs84F), degree = 1 / kDegreesPerRadian;
   int count = 0;
   for (const TReferenceLine& r : Reference()) {
@@ -190,7 +190,7 @@ TEST(GeodesicInverse, OnLinesUnderAMetreGivesTheMidpointChordsAzimuth) {
 }
 
 TEST(GeodesicInverse, GivesExactAnswersWhereTheGeometryFixesThem) {
-  const TGeodesic geodesic(kWgs84A, kWgs84F);
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
   // A point to itself.
   const TGeodesicInverse same = geodesic.Inverse(-37.5L, 144.25L, -37.5L, 144.25L);
   EXPECT_EQ(same.Distance, 0);
@@ -233,7 +233,7 @@ TEST(GeodesicInverse, GivesExactAnswersWhereTheGeometryFixesThem) {
 }
 
 TEST(Geodesic, RefusesWhatHasNoAnswerNamingTheValue) {
-  const TGeodesic geodesic(kWgs84A, kWgs84F);
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   const long double inf = std::numeric_limits<long double>::infinity();
   auto expectRefusal = [](auto call, const std::string& message) {
@@ -253,22 +253,27 @@ TEST(Geodesic, RefusesWhatHasNoAnswerNamingTheValue) {
   expectRefusal([&] { geodesic.Direct(inf, 0, 0, 0); }, "latitude INF is not a finite number");
   expectRefusal([&] { geodesic.Direct(0, 0, nan, 0); }, "azimuth NAN is not a finite number");
   expectRefusal([&] { geodesic.Direct(0, 0, 0, inf); }, "distance INF is not a finite number");
-  expectRefusal([] { TGeodesic(0, kWgs84F); }, "semi-major axis 0.000 is not a positive length");
-  expectRefusal([&] { TGeodesic(inf, kWgs84F); }, "semi-major axis INF is not a positive length");
-  expectRefusal([] { TGeodesic(kWgs84A, -0.001L); },
-                "flattening -0.001000000 lies outside 0 to 0.01");
-  expectRefusal([] { TGeodesic(kWgs84A, 0.02L); }, "flattening 0.020000000 lies outside 0 to 0.01");
-  expectRefusal([&] { TGeodesic(kWgs84A, nan); }, "flattening NAN lies outside 0 to 0.01");
+  // The ellipsoid refuses what no ellipsoid is, the geodesic what is too flat
+  // for its series.
+  expectRefusal([] { TGeodesic(TEllipsoid(0, kWgs84F)); },
+                "semi-major axis 0.000 is not a positive length");
+  expectRefusal([&] { TGeodesic(TEllipsoid(inf, kWgs84F)); },
+                "semi-major axis INF is not a positive length");
+  expectRefusal([] { TGeodesic(TEllipsoid(kWgs84A, -0.001L)); },
+                "flattening -0.0010000000 lies outside 0 to 1");
+  expectRefusal([] { TGeodesic(TEllipsoid(kWgs84A, 0.02L)); },
+                "flattening 0.0200000000 lies outside 0 to 0.01");
+  expectRefusal([&] { TGeodesic(TEllipsoid(kWgs84A, nan)); }, "flattening NAN lies outside 0 to 1");
 }
 
 // Huge longitudes are reduced exactly, and a sphere has no astroid.
 TEST(Geodesic, HandlesHugeLongitudesAndTheSphere) {
-  const TGeodesic geodesic(kWgs84A, kWgs84F);
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
   const TGeodesicInverse near = geodesic.Inverse(10, 20, 11, 21);
   const TGeodesicInverse far = geodesic.Inverse(10, 20 + 360 * 1e6L, 11, 21 - 720);
   EXPECT_EQ(near.Distance, far.Distance);
   // On a sphere the great circle's arc: cos σ = sin φ1 sin φ2 + cos φ1 cos φ2 cos Δλ.
-  const TGeodesic sphere(kWgs84A, 0);
+  const TGeodesic sphere(TEllipsoid(kWgs84A, 0));
   const long double degree = 3.14159265358979323846264338327950288L / 180;
   const TGeodesicInverse antipode = sphere.Inverse(-30, 0, 30, 179.5L);
   const long double arc =
@@ -278,6 +283,22 @@ TEST(Geodesic, HandlesHugeLongitudesAndTheSphere) {
   const TGeodesicDirect end = sphere.Direct(-30, 0, antipode.Azimuth12, antipode.Distance);
   EXPECT_NEAR(static_cast<double>(end.Latitude), 30, 1e-14);
   EXPECT_NEAR(static_cast<double>(end.Longitude), 179.5, 1e-14);
+}
+
+// The first version's constructor from a and f is the one from TEllipsoid(a, f):
+// the same geodesics and the same refusals.
+TEST(Geodesic, FirstVersionsConstructorTakesTheEllipsoidsPath) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  const TGeodesic old(kWgs84A, kWgs84F);
+  EXPECT_THROW(TGeodesic(kWgs84A, -0.001L), EParameterError);
+  EXPECT_THROW(TGeodesic(kWgs84A, 0.02L), EParameterError);
+#pragma GCC diagnostic pop
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
+  const TGeodesicInverse a = old.Inverse(-33.9L, 151.2L, -31.95L, 115.86L),
+                         b = geodesic.Inverse(-33.9L, 151.2L, -31.95L, 115.86L);
+  EXPECT_EQ(a.Distance, b.Distance);
+  EXPECT_EQ(a.Azimuth12, b.Azimuth12);
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ TEST(GridReductions, RefuseWhatHasNoAnswerNamingTheValue) {
   };
   // The geodesics' series hold to f = 0.01, further than any earth ellipsoid.
   const TTransverseMercator flat(TEllipsoid(kGrs80A, 0.5L), 0.9996L, 147, 500000, 10000000);
-  expectRefusal([&] { TGridReductions{flat}; }, "flattening 0.500000000 lies outside 0 to 0.01");
+  expectRefusal([&] { TGridReductions{flat}; }, "flattening 0.5000000000 lies outside 0 to 0.01");
   const TGridReductions reductions(Zone55(pmKrueger));
   expectRefusal([&] { reductions.FromGeographic(-91, 147, -37, 147); },
                 "latitude -91.000000000 lies beyond 90 degrees");

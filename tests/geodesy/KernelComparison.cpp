@@ -7,7 +7,7 @@
 #include <random>
 
 #include "geodesy/ReferenceGeographicToGrid.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "platform/LocaleNumber.h"
 #include "platform/NumberText.h"
 

@@ -11,7 +11,7 @@
 #include <typeinfo>
 
 #include "geodesy/ReferenceGeographicToGrid.h"
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "kestrane/Errors.h"
 
 namespace kestrane {

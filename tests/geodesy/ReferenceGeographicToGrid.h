@@ -8,7 +8,7 @@
 #include <cfenv>
 #include <cmath>
 
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 #include "kestrane/Errors.h"
 #include "platform/FloatEnvironment.h"
 

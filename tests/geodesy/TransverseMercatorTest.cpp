@@ -341,7 +341,7 @@ TEST(TransverseMercator, RefusesParametersWithoutMeaningWhenBuilt) {
     }
   }
   EXPECT_EQ(ThrownBy([] { TEllipsoid::FromInverseFlattening(kA, 0.5L); }).Message,
-            "inverse flattening 0.500000000 is not above 1");
+            "inverse flattening 0.5000000000 is not above 1");
   EXPECT_EQ(ThrownBy([] { TEllipsoid::FromInverseFlattening(kA, 0); }).Type,
             "EParameterError " + std::to_string(static_cast<int>(EParameterError::ppFlattening)));
   EXPECT_EQ(TEllipsoid::FromInverseFlattening(kA, inf).F(), 0.0L);  // the sphere

@@ -1,4 +1,4 @@
-#include "geodesy/UGeodesy.h"
+#include "geodesy/projection/UGeodesy.h"
 
 #include <gtest/gtest.h>
 

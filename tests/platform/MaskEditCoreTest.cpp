@@ -1,4 +1,4 @@
-#include "platform/MaskEditCore.h"
+#include "platform/qt/core/MaskEditCore.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kestrane/Errors.h"
+#include "platform/qt/core/WidgetErrors.h"
 #include "platform/Latin1.h"
 #include "platform/qt/ExceptionReport.h"
 

@@ -12,6 +12,7 @@
 #include "geodesy/Refusals.h"
 #include "geodesy/projection/PolarStereographic.h"
 #include "kestrane/Errors.h"
+#include "kestrane/QuotedInput.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/Zones.h"
 
@@ -119,30 +120,8 @@ int ZoneOf(long double longitude, int band) {
   return zone;
 }
 
-// The text of a reference as a message shows it: in double quotes, each byte
-// outside printable ASCII written \xHH and a backslash or a quote escaped,
-// at most 40 bytes of it and then its length, so that a message is one short
-// line that a terminal shows as it is, whatever the text holds.
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t kShown = 40;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x7F) {
-      quoted.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 0xF]);
-    } else {
-      if (c == '"' || c == '\\') quoted.push_back('\\');
-      quoted.push_back(static_cast<char>(c));
-    }
-  }
-  quoted.push_back('"');
-  if (text.size() > kShown) quoted.append("... (" + std::to_string(text.size()) + " bytes)");
-  return quoted;
-}
-
 [[noreturn]] void RefuseReference(std::string_view text, const std::string& reason) {
-  throw EConvertError(Quoted(text) + " is not an MGRS reference: " + reason);
+  throw EConvertError(QuotedInput(text) + " is not an MGRS reference: " + reason);
 }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -217,7 +196,7 @@ TMgrs::TMgrs(const TEllipsoid& ellipsoid) {
   if (ellipsoid.F() != TEllipsoid::FromInverseFlattening(kA, kWgs84InverseFlattening).F() &&
       ellipsoid.F() != TEllipsoid::FromInverseFlattening(kA, kGrs80InverseFlattening).F())
     RefuseParameter(EParameterError::ppFlattening, "inverse flattening", 1 / ellipsoid.F(),
-                    kDegreeDecimals,
+                    kRatioDecimals,
                     "is not WGS 84's (298.257223563) or GRS80's (298.257222101), which MGRS is on");
   grids_ = std::make_shared<const TGrids>(ellipsoid);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "kestrane/Errors.h"
+#include "platform/qt/core/WidgetErrors.h"
 #include "platform/qt/ExceptionReport.h"
 #include "platform/qt/QtLatin1.h"
 
@@ -179,6 +180,13 @@ void TMaskEdit::PasteText(const QString& text) {
     return;
   }
   Edit([&] { FCore.Paste(ToLatin1(text)); });
+}
+
+void TMaskEdit::PasteWholeText(const std::string& text) {
+  Edit([&] {
+    FCore.Select(0, FCore.Length());
+    FCore.Paste(text);
+  });
 }
 
 void TMaskEdit::PasteFromClipboard() { PasteText(QApplication::clipboard()->text()); }

@@ -1,0 +1,352 @@
+// The chain's steps are worked out once; Convert runs them.
+
+#include "kestrane/DatumChain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "geodesy/datum/GeodeticShift.h"
+#include "geodesy/projection/Krueger.h"
+#include "geodesy/datum/KruegerShift.h"
+#include "geodesy/Refusals.h"
+#include "geodesy/SineCosine.h"
+#include "platform/FloatEnvironment.h"
+
+namespace kestrane {
+
+// The chain's change of coordinates: the composed Helmert shift between the
+// end ellipsoids, and for grid to grid on one ellipsoid by Krüger's series the
+// shift of the grid, with the sine and cosine of each central meridian.
+struct TDatumChain::TChange {
+  TChange(const TEllipsoid& from, const TEllipsoid& to, const THelmert::TShift& shift)
+      : Geodetic(from, to, shift) {}
+  TChange(const TChange&) = delete;
+  TGeodeticShift Geodetic;
+  std::optional<TKruegerSeries> Series;
+  std::optional<TKruegerGridShift> Grid;
+  std::vector<std::pair<double, double>>
+      CentralMeridians;  // sin, cos: the one given, or zones 1 to 60's
+};
+
+namespace {
+// Longitudes beyond this many degrees (finite, but no place's) go the long
+// way, whose reduction of the angle is exact.
+constexpr long double kChangeMaxLongitude = 1e6L;
+
+std::string DatumName(TDatum datum) { return std::string(DatumDefinition(datum).Name); }
+
+// How a grid file matches a step: by the datum names of SYSTEM_F and SYSTEM_T
+// (in either order), or by the ellipsoids of MAJOR_F and MAJOR_T in the
+// published direction.
+enum TGridMatch { gmNone, gmPublished, gmOpposite };
+
+TGridMatch MatchByName(const TNtv2Grid& grid, const TDatumTransformation& t) {
+  const std::string_view from = DatumDefinition(t.From).Name, to = DatumDefinition(t.To).Name;
+  if (grid.SourceSystem() == from && grid.TargetSystem() == to) return gmPublished;
+  if (grid.SourceSystem() == to && grid.TargetSystem() == from) return gmOpposite;
+  return gmNone;
+}
+
+TGridMatch MatchByEllipsoid(const TNtv2Grid& grid, const TDatumTransformation& t) {
+  constexpr long double kTolerance = 1e-3L;  // metres
+  return std::fabs(grid.SourceMajorAxis() - DatumDefinition(t.From).A) <= kTolerance &&
+                 std::fabs(grid.TargetMajorAxis() - DatumDefinition(t.To).A) <= kTolerance
+             ? gmPublished
+             : gmNone;
+}
+
+// X ↦ X + (K₂·X' + T₂) after X ↦ X + (K₁·X + T₁): K = K₁ + K₂ + K₂K₁, T = T₁ + T₂ + K₂T₁.
+THelmert::TShift Compose(const THelmert::TShift& first, const THelmert::TShift& second) {
+  THelmert::TShift c;
+  for (int i = 0; i < 3; ++i) {
+    c.T[i] = first.T[i] + second.T[i];
+    for (int j = 0; j < 3; ++j) {
+      c.K[i][j] = first.K[i][j] + second.K[i][j];
+      for (int k = 0; k < 3; ++k) c.K[i][j] += second.K[i][k] * first.K[k][j];
+    }
+    for (int k = 0; k < 3; ++k) c.T[i] += second.K[i][k] * first.T[k];
+  }
+  return c;
+}
+
+// The grid's central meridian, where one is given, within ±180°: the grid
+// itself is checked where it was built.
+void RequireMeridian(const TGridDefinition& grid) {
+  if (!grid.Options().CentralMeridian) return;
+  const long double cm = *grid.Options().CentralMeridian;
+  if (!(std::fabs(cm) <= 180))
+    RefuseParameter(EParameterError::ppCentralMeridian, "central meridian", cm, kDegreeDecimals,
+                    "lies outside -180 to 180 degrees");
+}
+}  // namespace
+
+TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) {
+  if (options.From > dmITRF2014 || options.To > dmITRF2014)
+    throw EConvertError("unknown datum " +
+                        std::to_string(static_cast<int>(std::max(options.From, options.To))));
+  if (options.In > ctGeocentric || options.Out > ctGeocentric)
+    throw EConvertError("unknown kind of coordinates " +
+                        std::to_string(static_cast<int>(std::max(options.In, options.Out))));
+  if (options.In == ctGrid || options.Out == ctGrid) RequireMeridian(options.Grid);
+  path_ = DatumPath(options.From, options.To);
+  const std::string ends = DatumName(options.From) + " to " + DatumName(options.To);
+
+  // The epoch: wanted where a step depends on it, and taken only where
+  // ITRF2014 is an end (from ITRF2014 to itself it moves nothing).
+  const TDatumStep* timed = nullptr;
+  for (const TDatumStep& step : path_)
+    if (step.Transformation->TimeDependent) timed = &step;
+  if (timed && !options.Epoch)
+    throw EConvertError(std::string(timed->Transformation->Name) + " needs the epoch of the coordinates");
+  if (options.Epoch && options.From != dmITRF2014 && options.To != dmITRF2014)
+    throw EConvertError("an epoch applies only where ITRF2014 is an end, and " + ends + " has none");
+  if (options.Epoch) RequireEpoch("epoch", *options.Epoch);
+
+  // The step the grid file stands in for: named by the file's SYSTEM_F and
+  // SYSTEM_T where both are datum names (and only then shown in a message),
+  // else found by its ellipsoids.
+  bool gridPublished = true;
+  if (options.ShiftGrid) {
+    const TNtv2Grid& grid = *options.ShiftGrid;
+    const auto isDatum = [](const std::string& name) {
+      for (const TDatumDefinition& d : Datums())
+        if (name == d.Name) return true;
+      return false;
+    };
+    const bool named = isDatum(grid.SourceSystem()) && isDatum(grid.TargetSystem());
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < path_.size(); ++i) {
+      if (!path_[i].Transformation->GridAlternative) continue;
+      const TGridMatch m = (named ? MatchByName : MatchByEllipsoid)(grid, *path_[i].Transformation);
+      if (m == gmNone) continue;
+      ++found;
+      gridStep_ = i;
+      gridPublished = m == gmPublished;
+    }
+    if (found > 1)
+      throw EConvertError("the grid file's ellipsoids match more than one step from " + ends +
+                          ", and its SYSTEM_F and SYSTEM_T name no datum");
+    if (found == 0 && named)
+      throw EConvertError("the grid file is for " + grid.SourceSystem() + " to " + grid.TargetSystem() +
+                          ", which is no step from " + ends + " that a grid may stand in for");
+    if (found == 0)
+      throw EConvertError("the grid file's ellipsoids match no step from " + ends +
+                          " that a grid may stand in for, and its SYSTEM_F and SYSTEM_T name no datum");
+  }
+
+  // One ellipsoid per datum of the path, in order.
+  std::vector<TDatum> datums{options.From};
+  for (const TDatumStep& step : path_) datums.push_back(step.To());
+  ellipsoids_.reserve(datums.size());
+  for (TDatum d : datums) ellipsoids_.emplace_back(DatumEllipsoid(d));
+
+  // The operations, converting between geographic and geocentric coordinates
+  // only where the next step needs the other.
+  TCoordinateType state = options.In;
+  unsigned char datum = 0;  // the place in ellipsoids_ of the datum the point is on
+  const auto need = [&](TCoordinateType kind) {
+    if (state == ctGrid) {
+      steps_.push_back({opFromGrid, datum});
+      state = ctGeographic;
+    }
+    if (state == kind) return;
+    steps_.push_back({kind == ctGeocentric ? opToGeocentric : opToGeographic, datum});
+    state = kind;
+  };
+  for (std::size_t i = 0; i < path_.size(); ++i) {
+    const TDatumStep& step = path_[i];
+    if (gridStep_ == i) {
+      need(ctGeographic);
+      steps_.push_back({step.Reversed == gridPublished ? opShiftReverse : opShiftForward, 0});
+    } else {
+      need(ctGeocentric);
+      const TDatumTransformation& t = *step.Transformation;
+      if (t.TimeDependent)
+        helmerts_.push_back(
+            TTimeDependentHelmert({t.Values, t.Rates, t.ReferenceEpoch}).AtEpoch(*options.Epoch));
+      else
+        helmerts_.push_back(THelmert(t.Values));
+      steps_.push_back({step.Reversed ? opHelmertReverse : opHelmertForward,
+                        static_cast<unsigned char>(helmerts_.size() - 1)});
+    }
+    ++datum;
+  }
+  if (options.Out == ctGrid) {
+    need(ctGeographic);
+    steps_.push_back({opToGrid, datum});
+  } else {
+    need(options.Out);
+  }
+
+  // The grid of each grid step, on its datum's ellipsoid.
+  grids_.resize(ellipsoids_.size());
+  const TGridDefinition& g = options.Grid;
+  for (const TStep& step : steps_)
+    if ((step.Operation == opFromGrid || step.Operation == opToGrid) && !grids_[step.Index])
+      grids_[step.Index] = g.OnEllipsoid(DatumEllipsoid(datums[step.Index]));
+
+  // The change of coordinates, where the steps are Helmert transformations
+  // between geographic or grid coordinates.
+  const bool helmertsOnly = !path_.empty() && !gridStep_;
+  if (helmertsOnly && options.In != ctGeocentric && options.Out != ctGeocentric) {
+    THelmert::TShift shift{};
+    for (const TStep& step : steps_) {
+      if (step.Operation != opHelmertForward && step.Operation != opHelmertReverse) continue;
+      const THelmert& h = helmerts_[step.Index];
+      shift =
+          Compose(shift, step.Operation == opHelmertForward ? h.ForwardShift() : h.ReverseShift());
+    }
+    const TEllipsoid &from = DatumEllipsoid(datums.front()), &to = DatumEllipsoid(datums.back());
+    auto change = std::make_shared<TChange>(from, to, shift);
+    if (options.In == ctGrid && options.Out == ctGrid && g.Method() == pmKrueger &&
+        from.A() == to.A() && from.F() == to.F()) {
+      change->Series.emplace(MakeKruegerSeries<kKruegerOrder>(to));
+      change->Grid.emplace(to.A(), *change->Series, g.K0(), g.FalseEasting(), g.FalseNorthing(),
+                           change->Geodetic);
+      const auto addMeridian = [&](long double degrees) {
+        const TSinCos m = SinCosDegrees(degrees);
+        change->CentralMeridians.emplace_back(static_cast<double>(m.Sin),
+                                              static_cast<double>(m.Cos));
+      };
+      if (g.EachPointHasItsZone())
+        for (int zone = 1; zone <= 60; ++zone) addMeridian(UtmCentralMeridian(zone));
+      else
+        addMeridian(g.Projection().CentralMeridian());
+    }
+    change_ = std::move(change);
+  }
+}
+
+const TTransverseMercator& TDatumChain::Projection(unsigned char index, int zone) const {
+  const TGridDefinition& grid = *grids_[index];
+  return grid.EachPointHasItsZone() ? grid.ZoneProjection(zone) : grid.Projection();
+}
+
+// Within the reach of the change (geodesy/datum/GeodeticShift.h, KruegerShift.h) no
+// arithmetic fault can arise: the inputs are finite, each division is by a
+// quantity kept away from 0. So it goes without the fault check's reading of
+// the status words, which would cost a tenth of its time.
+bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result) const {
+  const TGridDefinition& g = options_.Grid;
+  const int zone = g.EachPointHasItsZone() ? point.Zone : g.Zone();
+  if (change_->Grid) {
+    // Grid to grid: the shift of the grid, about the point's central meridian.
+    std::size_t meridian = 0;
+    if (g.EachPointHasItsZone()) {
+      if (zone < 1 || zone > 60) return false;
+      meridian = static_cast<std::size_t>(zone - 1);
+    }
+    const auto [sinMeridian, cosMeridian] = change_->CentralMeridians[meridian];
+    long double easting = point.Easting(), northing = point.Northing(), height = point.Height();
+    if (!change_->Grid->Shift(easting, northing, height, sinMeridian, cosMeridian)) return false;
+    result = {{easting, northing, height}, g.Options().CentralMeridian ? 0 : zone};
+    return true;
+  }
+
+  // The geographic coordinates at the start, and their change.
+  long double latitude = point.Latitude(), longitude = point.Longitude(), height = point.Height();
+  if (options_.In == ctGrid) {
+    if (!std::isfinite(height)) return false;
+    const TGeographicCoordinates geo = Projection(0, zone).Reverse(point.Easting(), point.Northing());
+    latitude = geo.Latitude, longitude = geo.Longitude;
+  } else if (!(std::fabs(latitude) <= 90 && std::fabs(longitude) <= kChangeMaxLongitude &&
+               std::isfinite(height))) {
+    return false;
+  }
+  double sinPhi, cosPhi, sinLambda, cosLambda;
+  sincos(static_cast<double>(latitude * kRadiansPerDegree), &sinPhi, &cosPhi);
+  sincos(static_cast<double>(longitude * kRadiansPerDegree), &sinLambda, &cosLambda);
+  TShiftChange change;
+  if (!change_->Geodetic.Solve({sinPhi, cosPhi, sinLambda, cosLambda, static_cast<double>(height)},
+                               change))
+    return false;
+  latitude += change.Latitude * kDegreesPerRadian;
+  longitude += change.Longitude * kDegreesPerRadian;
+  height += change.Height;
+  if (options_.Out == ctGeographic) {
+    result = {{latitude, longitude, height}, 0};
+    return true;
+  }
+  const int zoneOut = !g.EachPointHasItsZone() ? g.Zone()
+                      : options_.In == ctGrid  ? zone
+                                               : UtmZone(longitude);
+  const TGridCoordinates grid =
+      Projection(static_cast<unsigned char>(ellipsoids_.size() - 1), zoneOut)
+          .Forward(latitude, longitude);
+  result = {{grid.Easting, grid.Northing, height}, zoneOut};
+  return true;
+}
+
+TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
+  if (change_) {
+    TChainPoint result;
+    if (ConvertByChange(point, result)) return result;
+  }
+  TChainPoint p = point;
+  if (steps_.empty()) {
+    // Nothing to do but the checks a conversion would make.
+    if (options_.In == ctGeographic) {
+      RequireLatitude("latitude", p.Latitude());
+      RequireFinite("longitude", p.Longitude(), kDegreeDecimals);
+      RequireFinite("height", p.Height(), kMetreDecimals);
+    } else {
+      RequireFinite("X", p.X(), kMetreDecimals);
+      RequireFinite("Y", p.Y(), kMetreDecimals);
+      RequireFinite("Z", p.Z(), kMetreDecimals);
+    }
+  }
+  for (const TStep& step : steps_) {
+    switch (step.Operation) {
+      case opFromGrid: {
+        RequireFinite("height", p.Height(), kMetreDecimals);
+        const int zone = options_.Grid.EachPointHasItsZone() ? p.Zone : options_.Grid.Zone();
+        const TGeographicCoordinates g = Projection(step.Index, zone).Reverse(p.Easting(), p.Northing());
+        p.Latitude() = g.Latitude;
+        p.Longitude() = g.Longitude;
+        break;
+      }
+      case opToGeocentric: {
+        const TGeocentricPoint xyz =
+            ellipsoids_[step.Index].Forward({p.Latitude(), p.Longitude(), p.Height()});
+        p.X() = xyz.X, p.Y() = xyz.Y, p.Z() = xyz.Z;
+        break;
+      }
+      case opToGeographic: {
+        const TGeodeticPoint g = ellipsoids_[step.Index].Reverse({p.X(), p.Y(), p.Z()});
+        p.Latitude() = g.Latitude, p.Longitude() = g.Longitude, p.Height() = g.Height;
+        break;
+      }
+      case opHelmertForward:
+      case opHelmertReverse: {
+        const THelmert& h = helmerts_[step.Index];
+        const TGeocentricPoint in{p.X(), p.Y(), p.Z()};
+        const TGeocentricPoint out = step.Operation == opHelmertForward ? h.Forward(in) : h.Reverse(in);
+        p.X() = out.X, p.Y() = out.Y, p.Z() = out.Z;
+        break;
+      }
+      case opShiftForward:
+      case opShiftReverse: {
+        RequireFinite("height", p.Height(), kMetreDecimals);
+        const TNtv2Grid& grid = *options_.ShiftGrid;
+        const TLatitudeLongitude in{p.Latitude(), p.Longitude()};
+        const TLatitudeLongitude out = step.Operation == opShiftForward ? grid.Forward(in) : grid.Reverse(in);
+        p.Latitude() = out.Latitude, p.Longitude() = out.Longitude;
+        break;
+      }
+      case opToGrid: {
+        const TGridDefinition& g = options_.Grid;
+        if (!g.EachPointHasItsZone())
+          p.Zone = g.Zone();  // 0 for a central meridian
+        else if (options_.In != ctGrid)
+          p.Zone = UtmZone(p.Longitude());
+        const TGridCoordinates grid = Projection(step.Index, p.Zone).Forward(p.Latitude(), p.Longitude());
+        p.Easting() = grid.Easting, p.Northing() = grid.Northing;
+        break;
+      }
+    }
+  }
+  return p;
+}
+
+}  // namespace kestrane
