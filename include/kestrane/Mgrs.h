@@ -49,7 +49,7 @@ struct TMgrsLocation {
   char Band;              // the latitude band, 'C' to 'X', or 'A', 'B', 'Y', 'Z'
   long double Easting;    // of the point, metres: UTM's or UPS's grid, false origin included
   long double Northing;
-  int Resolution;         // the side of the square the reference names, metres
+  int Resolution;  // the side of the square the reference names, metres
 };
 
 // The resolutions a reference has, in metres: 1, 10, 100, 1000, 10000 and

@@ -21,6 +21,12 @@ void BuildGeodesic(TParse& parse);
 // datum's chain and the decimals of what it writes, or datum --list.
 void BuildDatum(TParse& parse);
 
+// ref's direction and what it writes (the resolution or figures of a
+// reference; the corner or centre and the decimals of the degrees), its
+// --columns, and its references' grids on the grid preset's ellipsoid, which
+// must be WGS 84's or GRS80's.
+void BuildReference(TParse& parse);
+
 // `options` with the grid options given in place of their own, the numbers
 // read; the central meridian not yet said.
 TGridOptions GridOptionsOf(const TParse& parse, TGridOptions options = {});

@@ -77,6 +77,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (line.Command == TCommand::Datum) {
     BuildDatum(parse);
     if (line.Datum.List) return line;
+  } else if (line.Command == TCommand::Ref) {
+    BuildReference(parse);
   } else if (parse.Columns) {
     line.Records.Columns = ParseColumns(*parse.Columns, entry->Coordinates());
   }

@@ -11,6 +11,7 @@
 #include "DatumConverter.h"
 #include "GeodesicConverters.h"
 #include "PointConverters.h"
+#include "ReferenceConverters.h"
 #include "kestrane/Errors.h"
 
 namespace kestrane {
@@ -27,7 +28,8 @@ public:
 };
 
 struct TCommandLine {
-  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Geodesic, Line } Command = TCommand::Help;
+  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Geodesic, Line, Ref };
+  TCommand Command = TCommand::Help;
   TGridSettings Grid;  // each command's own settings
   TGeoSettings Geo;
   TZoneSettings Zone;
@@ -35,6 +37,7 @@ struct TCommandLine {
   TAngleSettings Angle;
   TDatumSettings Datum;
   TGeodesicSettings Geodesic;  // geodesic and line
+  TReferenceSettings Reference;
   std::vector<std::string> Operands;  // files ("-" is standard input); angle's: angles
   unsigned Threads = 0;               // 0: as many as the processors the program may use
 };

@@ -8,20 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "geodesy/MgrsPeer.h"
 #include "kestrane/Errors.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/Zones.h"
@@ -30,14 +24,18 @@
 namespace kestrane {
 namespace {
 
+using test::TPoint;
+
 const TEllipsoid kWgs84 = TEllipsoid::FromInverseFlattening(6378137, 298.257223563L);
 const TEllipsoid kGrs80 = TEllipsoid::FromInverseFlattening(6378137, 298.257222101L);
 
 // The grid zone a reference read back names: "55H", or "Z" for UPS.
 std::string GridZoneText(const TMgrsLocation& at) {
   char text[8];
-  if (at.Zone == 0) std::snprintf(text, sizeof text, "%c", at.Band);
-  else std::snprintf(text, sizeof text, "%02d%c", at.Zone, at.Band);
+  if (at.Zone == 0)
+    std::snprintf(text, sizeof text, "%c", at.Band);
+  else
+    std::snprintf(text, sizeof text, "%02d%c", at.Zone, at.Band);
   return text;
 }
 
@@ -158,7 +156,8 @@ TEST(Mgrs, RefusesBadReferencesQuotingThem) {
   try {
     mgrs.Read(std::string(300, '7'));
   } catch (const EConvertError& e) {
-    EXPECT_NE(std::string(e.what()).find("7777\"... (300 bytes) is not an MGRS reference"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("7777\"... (300 bytes) is not an MGRS reference"),
+              std::string::npos)
         << e.what();
   }
 }
@@ -187,7 +186,7 @@ TEST(Mgrs, RefusesPointsResolutionsAndEllipsoidsItHasNoAnswerFor) {
     long double A, InverseFlattening;
     EParameterError::TParameter Parameter;
   } ellipsoids[] = {
-      {6378160, 298.25L, EParameterError::ppSemiMajorAxis},     // ANS
+      {6378160, 298.25L, EParameterError::ppSemiMajorAxis},  // ANS
       {6378137, 298.25L, EParameterError::ppFlattening},
       {6378137, 298.257223562L, EParameterError::ppFlattening},
   };
@@ -201,51 +200,6 @@ TEST(Mgrs, RefusesPointsResolutionsAndEllipsoidsItHasNoAnswerFor) {
   }
 }
 
-// The grid zones as MGRS has them, with Norway's and Svalbard's exceptions:
-// {zone, band letter, west, east, south, north}.
-struct TZoneBox {
-  int Zone;
-  char Band;
-  double West, East, South, North;
-};
-
-std::vector<TZoneBox> GridZones() {
-  const std::string bands = "CDEFGHJKLMNPQRSTUVWX";
-  std::vector<TZoneBox> zones;
-  for (int b = 0; b < static_cast<int>(bands.size()); ++b)
-    for (int zone = 1; zone <= 60; ++zone) {
-      TZoneBox box{zone, bands[static_cast<std::size_t>(b)], 6.0 * zone - 186, 6.0 * zone - 180, -80 + 8.0 * b, b == 19 ? 84 : -72 + 8.0 * b};
-      if (box.Band == 'V' && zone == 31) box.East = 3;
-      if (box.Band == 'V' && zone == 32) box.West = 3;
-      if (box.Band == 'X') {
-        if (zone == 32 || zone == 34 || zone == 36) continue;
-        if (zone == 31) box.East = 9;
-        if (zone == 33) box.West = 9, box.East = 21;
-        if (zone == 35) box.West = 21, box.East = 33;
-        if (zone == 37) box.West = 33, box.East = 42;
-      }
-      zones.push_back(box);
-    }
-  return zones;
-}
-
-// Points on and about the edges of every grid zone: its south-west corner
-// exactly, the middles of its south and west edges exactly (each a point of
-// the zone), and its four corners 1e-7° (a centimetre) inside.
-std::vector<std::array<double, 2>> GridZoneEdges() {
-  std::vector<std::array<double, 2>> points;
-  const double inside = 1e-7;
-  for (const TZoneBox& z : GridZones()) {
-    const double middleLat = (z.South + z.North) / 2, middleLon = (z.West + z.East) / 2;
-    for (const std::array<double, 2>& p :
-         {std::array<double, 2>{z.South, z.West}, {z.South, middleLon}, {middleLat, z.West},
-          {z.South + inside, z.West + inside}, {z.South + inside, z.East - inside},
-          {z.North - inside, z.West + inside}, {z.North - inside, z.East - inside}})
-      points.push_back(p);
-  }
-  return points;
-}
-
 // Each grid zone's edges, written at every resolution and read back: the same
 // zone and band, and a square that holds the point (its own grid coordinates
 // in that zone, by the transverse Mercator alone).
@@ -253,7 +207,7 @@ TEST(Mgrs, EveryGridZoneReadsBackSquaresThatHoldItsEdges) {
   InitFloatEnvironment();
   const TMgrs mgrs;
   int checked = 0;
-  for (const std::array<double, 2>& p : GridZoneEdges()) {
+  for (const TPoint& p : test::GridZoneEdges()) {
     for (int resolution : kMgrsResolutions) {
       const std::string text = mgrs.Reference(p[0], p[1], resolution);
       SCOPED_TRACE(text);
@@ -277,40 +231,6 @@ TEST(Mgrs, EveryGridZoneReadsBackSquaresThatHoldItsEdges) {
   EXPECT_GT(checked, 6 * 7 * 1190);
 }
 
-// ---- Against GeoConvert ----
-
-bool HaveGeoConvert() { return std::system("command -v GeoConvert > /dev/null 2>&1") == 0; }
-
-// GeoConvert's output lines for the input lines, run with `options`.
-std::vector<std::string> RunGeoConvert(const std::string& options, const std::vector<std::string>& lines) {
-  const std::string input =
-      (std::filesystem::path(testing::TempDir()) / (std::to_string(getpid()) + "-geoconvert.txt")).string();
-  {
-    std::ofstream out(input);
-    for (const std::string& line : lines) out << line << '\n';
-  }
-  const std::string command = "GeoConvert " + options + " --input-file " + input + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-  if (pipe) pclose(pipe);
-  std::filesystem::remove(input);
-  std::vector<std::string> result;
-  std::istringstream split(text);
-  for (std::string line; std::getline(split, line);) result.push_back(line);
-  EXPECT_EQ(result.size(), lines.size()) << command;
-  return result;
-}
-
-// A coordinate as a decimal text that reads back as the same double, in
-// GeoConvert's plain decimals (it takes no exponent).
-std::string DecimalText(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.20f", x);
-  return text;
-}
-
 struct TAgreement {
   int Points = 0, Texts = 0, TextMismatches = 0, Readings = 0, ReadingMismatches = 0;
   double Largest = 0;  // metres, between the readings
@@ -319,31 +239,28 @@ struct TAgreement {
 // The points' references at each resolution against GeoConvert -m -p, and
 // each reference read back as its south-west corner (-n) and its centre
 // against GeoConvert's to 1e-7 m.
-TAgreement CompareWithGeoConvert(const std::vector<std::array<double, 2>>& points) {
+TAgreement CompareWithGeoConvert(const std::vector<TPoint>& points) {
   const TMgrs mgrs;
   TAgreement agreement;
   agreement.Points = static_cast<int>(points.size());
   std::vector<std::string> input;
-  for (const std::array<double, 2>& p : points) input.push_back(DecimalText(p[0]) + " " + DecimalText(p[1]));
+  for (const TPoint& p : points) input.push_back(test::PointLine(p));
   for (int k = 0; k < static_cast<int>(std::size(kMgrsResolutions)); ++k) {
     const int resolution = kMgrsResolutions[k];
-    const std::vector<std::string> theirs = RunGeoConvert("-m -p " + std::to_string(-k), input);
+    const std::vector<std::string> theirs =
+        test::RunGeoConvert("-m -p " + std::to_string(-k), input);
     if (theirs.size() != points.size()) return agreement;
     std::vector<std::string> ours;
     for (std::size_t i = 0; i < points.size(); ++i) {
-      // Our side reads the text GeoConvert reads.
-      const long double lat = std::strtod(input[i].c_str(), nullptr),
-                        lon = std::strtod(input[i].c_str() + input[i].find(' '), nullptr);
-      ours.push_back(mgrs.Reference(lat, lon, resolution));
+      ours.push_back(mgrs.Reference(points[i][0], points[i][1], resolution));
       ++agreement.Texts;
-      if (ours[i] != theirs[i]) {
-        if (++agreement.TextMismatches <= 10)
-          ADD_FAILURE() << input[i] << " at " << resolution << " m: " << ours[i] << ", GeoConvert " << theirs[i];
-      }
+      if (ours[i] != theirs[i] && ++agreement.TextMismatches <= 10)
+        ADD_FAILURE() << input[i] << " at " << resolution << " m: " << ours[i] << ", GeoConvert "
+                      << theirs[i];
     }
     for (TMgrsPoint point : {mpSouthWest, mpCentre}) {
       const std::vector<std::string> read =
-          RunGeoConvert(point == mpSouthWest ? "-n -p 9" : "-p 9", ours);
+          test::RunGeoConvert(point == mpSouthWest ? "-n -p 9" : "-p 9", ours);
       if (read.size() != ours.size()) return agreement;
       for (std::size_t i = 0; i < ours.size(); ++i) {
         const TMgrsLocation at = mgrs.Read(ours[i], point);
@@ -354,16 +271,14 @@ TAgreement CompareWithGeoConvert(const std::vector<std::array<double, 2>>& point
           ADD_FAILURE() << ours[i] << ": GeoConvert " << read[i];
           continue;
         }
-        // The distance apart, in metres (a degree of latitude is 111 km).
-        double dLon = std::remainder(static_cast<double>(at.Longitude) - lon, 360.0);
-        if (std::fabs(lat) == 90) dLon = 0;  // every longitude is the pole
-        const double apart = 111.2e3 * std::hypot(static_cast<double>(at.Latitude) - lat,
-                                                  dLon * std::cos(lat * M_PI / 180));
+        const double apart = test::MetresApart(static_cast<double>(at.Latitude),
+                                               static_cast<double>(at.Longitude), lat, lon);
         agreement.Largest = std::fmax(agreement.Largest, apart);
         if (!(apart <= 1e-7) && ++agreement.ReadingMismatches <= 10)
           ADD_FAILURE() << ours[i] << (point == mpCentre ? " centre" : " corner") << ": "
-                        << static_cast<double>(at.Latitude) << " " << static_cast<double>(at.Longitude)
-                        << ", GeoConvert " << read[i] << " (" << apart << " m apart)";
+                        << static_cast<double>(at.Latitude) << " "
+                        << static_cast<double>(at.Longitude) << ", GeoConvert " << read[i] << " ("
+                        << apart << " m apart)";
       }
     }
   }
@@ -371,41 +286,26 @@ TAgreement CompareWithGeoConvert(const std::vector<std::array<double, 2>>& point
 }
 
 void Report(const char* what, const TAgreement& a) {
-  std::cout << what << ": " << a.Points << " points, " << a.Texts << " references (" << a.TextMismatches
-            << " differ), " << a.Readings << " read back (" << a.ReadingMismatches
-            << " differ; largest distance " << a.Largest << " m)\n";
+  std::cout << what << ": " << a.Points << " points, " << a.Texts << " references ("
+            << a.TextMismatches << " differ), " << a.Readings << " read back ("
+            << a.ReadingMismatches << " differ; largest distance " << a.Largest << " m)\n";
 }
 
-// The edges of every grid zone and of the polar caps, and the special
-// meridians and parallels.
 TEST(MgrsAgainstGeoConvert, AgreesAtEveryEdge) {
-  if (!HaveGeoConvert()) GTEST_SKIP() << "GeographicLib's GeoConvert is not installed (Debian geographiclib-tools)";
+  if (!test::HaveGeoConvert())
+    GTEST_SKIP() << "GeographicLib's GeoConvert is not installed (Debian geographiclib-tools)";
   InitFloatEnvironment();
-  std::vector<std::array<double, 2>> points = GridZoneEdges();
-  for (double lon = -180; lon <= 180; lon += 7.5)
-    for (double lat : {90.0, 89.99999, 86.0, 84.0, 83.9999999, 72.0, 0.0, -1e-9, -8.0, -72.0, -80.0,
-                       -80.0000001, -85.0, -89.99999, -90.0})
-      points.push_back({lat, lon});
-  for (const std::array<double, 2>& p : std::vector<std::array<double, 2>>{
-           {56, 3}, {63.9999999, 2.9999999}, {64, 3}, {71.9999999, 8.9999999}, {72, 0}, {72, 41.9999999},
-           {72, 42}, {83.9999999, 41.9999999}, {-37.951033417, 144.424867889}, {-10, 180}, {-10, -180},
-           {-10, 179.9999999}, {-80, 179.9999999}, {84, -0.0}, {-80.5, -0.0}})
-    points.push_back(p);
-  const TAgreement agreement = CompareWithGeoConvert(points);
+  const TAgreement agreement = CompareWithGeoConvert(test::EdgePoints());
   Report("Edges", agreement);
   EXPECT_EQ(agreement.TextMismatches, 0);
   EXPECT_EQ(agreement.ReadingMismatches, 0);
 }
 
-// 5000 random points across Australia, Tasmania and the islands about it.
 TEST(MgrsAgainstGeoConvert, AgreesAcrossAustralia) {
-  if (!HaveGeoConvert()) GTEST_SKIP() << "GeographicLib's GeoConvert is not installed (Debian geographiclib-tools)";
+  if (!test::HaveGeoConvert())
+    GTEST_SKIP() << "GeographicLib's GeoConvert is not installed (Debian geographiclib-tools)";
   InitFloatEnvironment();
-  std::mt19937_64 random(20240611);
-  std::uniform_real_distribution<double> latitude(-44, -9), longitude(112, 154);
-  std::vector<std::array<double, 2>> points;
-  for (int i = 0; i < 5000; ++i) points.push_back({latitude(random), longitude(random)});
-  const TAgreement agreement = CompareWithGeoConvert(points);
+  const TAgreement agreement = CompareWithGeoConvert(test::AustraliaPoints(5000, 20240611));
   Report("Australia", agreement);
   EXPECT_EQ(agreement.TextMismatches, 0);
   EXPECT_EQ(agreement.ReadingMismatches, 0);

@@ -24,7 +24,8 @@ constexpr long double kA = 6378137;
 constexpr long double kWgs84InverseFlattening = 298.257223563L;
 constexpr long double kGrs80InverseFlattening = 298.257222101L;
 
-constexpr long double kUtmK0 = 0.9996L, kUtmFalseEasting = 500000, kUtmSouthFalseNorthing = 10000000;
+constexpr long double kUtmK0 = 0.9996L, kUtmFalseEasting = 500000,
+                      kUtmSouthFalseNorthing = 10000000;
 constexpr long double kUpsK0 = 0.994L, kUpsFalseOrigin = 2000000;
 constexpr long long kSquare = 100000;  // metres
 
@@ -55,7 +56,8 @@ constexpr TPolarBand kPolarBands[] = {
     {'Y', true, "RSTUXYZ", 13},
     {'Z', true, "ABCFGHJ", 20},
 };
-constexpr std::string_view kSouthPolarRows = "ABCDEFGHJKLMNPQRSTUVWXYZ", kNorthPolarRows = "ABCDEFGHJKLMNP";
+constexpr std::string_view kSouthPolarRows = "ABCDEFGHJKLMNPQRSTUVWXYZ",
+                           kNorthPolarRows = "ABCDEFGHJKLMNP";
 constexpr int kSouthPolarFirstRow = 8, kNorthPolarFirstRow = 13;
 
 const TPolarBand* FindPolarBand(char band) {
@@ -86,7 +88,11 @@ bool GridZoneExists(int zone, int band) {
 }
 
 TGridZone GridZoneOf(int zone, int band) {
-  TGridZone z{zone, band, 6.0L * zone - 186, 6.0L * zone - 180, kUtmSouth + 8.0L * band,
+  TGridZone z{zone,
+              band,
+              6.0L * zone - 186,
+              6.0L * zone - 180,
+              kUtmSouth + 8.0L * band,
               band == kBandX ? kUtmNorth : kUtmSouth + 8.0L * band + 8};
   if (band == kBandV && zone == 31) z.East = 3;
   if (band == kBandV && zone == 32) z.West = 3;
@@ -124,9 +130,15 @@ int ZoneOf(long double longitude, int band) {
   throw EConvertError(QuotedInput(text) + " is not an MGRS reference: " + reason);
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 std::string ZoneName(int zone, int band) {
   char text[8];
@@ -159,7 +171,9 @@ std::string ReferenceText(const std::string& gridZone, char column, char row, lo
 
 // The metre below a coordinate: its truncation. Grid coordinates are below
 // 10^8 m, well within a long long.
-long long Metres(long double coordinate) { return static_cast<long long>(std::floor(coordinate)); }
+long long Metres(long double coordinate) {
+  return static_cast<long long>(std::floor(coordinate));
+}
 
 }  // namespace
 
@@ -176,7 +190,8 @@ struct TMgrs::TGrids {
         North(ellipsoid, kUtmK0, 0, kUtmFalseEasting, 0, pmKrueger),
         South(ellipsoid, kUtmK0, 0, kUtmFalseEasting, kUtmSouthFalseNorthing, pmKrueger),
         Polar(ellipsoid, kUpsK0) {
-    const TPolarPoint north = Polar.Forward(true, kUtmNorth, 0), south = Polar.Forward(false, kUtmSouth, 0);
+    const TPolarPoint north = Polar.Forward(true, kUtmNorth, 0),
+                      south = Polar.Forward(false, kUtmSouth, 0);
     NorthPolarLimit = -north.Y;
     SouthPolarLimit = south.Y;
   }
@@ -191,8 +206,8 @@ TMgrs::TMgrs() : TMgrs(TEllipsoid::FromInverseFlattening(kA, kWgs84InverseFlatte
 
 TMgrs::TMgrs(const TEllipsoid& ellipsoid) {
   if (ellipsoid.A() != kA)
-    RefuseParameter(EParameterError::ppSemiMajorAxis, "semi-major axis", ellipsoid.A(), kMetreDecimals,
-                    "is not WGS 84's or GRS80's (6378137 m), which MGRS is on");
+    RefuseParameter(EParameterError::ppSemiMajorAxis, "semi-major axis", ellipsoid.A(),
+                    kMetreDecimals, "is not WGS 84's or GRS80's (6378137 m), which MGRS is on");
   if (ellipsoid.F() != TEllipsoid::FromInverseFlattening(kA, kWgs84InverseFlattening).F() &&
       ellipsoid.F() != TEllipsoid::FromInverseFlattening(kA, kGrs80InverseFlattening).F())
     RefuseParameter(EParameterError::ppFlattening, "inverse flattening", 1 / ellipsoid.F(),
@@ -201,7 +216,9 @@ TMgrs::TMgrs(const TEllipsoid& ellipsoid) {
   grids_ = std::make_shared<const TGrids>(ellipsoid);
 }
 
-const TEllipsoid& TMgrs::Ellipsoid() const { return grids_->Ellipsoid; }
+const TEllipsoid& TMgrs::Ellipsoid() const {
+  return grids_->Ellipsoid;
+}
 
 std::string TMgrs::Reference(long double latitude, long double longitude, int resolution,
                              TMgrsLayout layout) const {
@@ -220,7 +237,8 @@ std::string TMgrs::Reference(long double latitude, long double longitude, int re
     const TPolarPoint p = grids.Polar.Forward(north, latitude, longitude);
     const long long east = Metres(kUpsFalseOrigin + p.X), northing = Metres(kUpsFalseOrigin + p.Y);
     const bool eastHalf = east >= static_cast<long long>(kUpsFalseOrigin);
-    const TPolarBand& band = *FindPolarBand(north ? (eastHalf ? 'Z' : 'Y') : (eastHalf ? 'B' : 'A'));
+    const TPolarBand& band =
+        *FindPolarBand(north ? (eastHalf ? 'Z' : 'Y') : (eastHalf ? 'B' : 'A'));
     const std::string_view rows = north ? kNorthPolarRows : kSouthPolarRows;
     const long long column = east / kSquare - band.FirstColumn,
                     row = northing / kSquare - (north ? kNorthPolarFirstRow : kSouthPolarFirstRow);
@@ -237,13 +255,14 @@ std::string TMgrs::Reference(long double latitude, long double longitude, int re
   // South of the equator the northing is below 10 000 000 m, however near the
   // equator: one that rounds onto it is truncated as the value below.
   long long north = Metres(grid.Northing);
-  if (south && north >= static_cast<long long>(kUtmSouthFalseNorthing)) north = kUtmSouthFalseNorthing - 1;
+  if (south && north >= static_cast<long long>(kUtmSouthFalseNorthing))
+    north = kUtmSouthFalseNorthing - 1;
   const long long column = east / kSquare;  // 1 to 8 within 9° of a zone's central meridian
   const int rowShift = zone % 2 == 0 ? kEvenZoneRowShift : 0;
   const char columnLetter = kColumnSets[(zone - 1) % 3][static_cast<std::size_t>(column - 1)];
   const char rowLetter = kRows[static_cast<std::size_t>((north / kSquare + rowShift) % 20)];
-  return ReferenceText(ZoneName(zone, band), columnLetter, rowLetter, east % kSquare, north % kSquare,
-                       resolution, layout);
+  return ReferenceText(ZoneName(zone, band), columnLetter, rowLetter, east % kSquare,
+                       north % kSquare, resolution, layout);
 }
 
 namespace {
@@ -273,8 +292,8 @@ TParsedReference Parse(std::string_view text) {
   for (std::size_t k = zoneStart; k < i; ++k) r.Zone = r.Zone * 10 + (text[k] - '0');
   if (zoneFigures > 0 && (r.Zone < 1 || r.Zone > 60))
     RefuseReference(text, "zone " + std::to_string(r.Zone) + " is not a UTM zone (1 to 60)");
-  if (i == end || !IsLetter(text[i]))
-    RefuseReference(text, zoneFigures > 0 ? "no latitude band follows the zone" : "it starts with no zone or band");
+  // (Without a zone the text starts with a letter: a figure would be a zone's.)
+  if (i == end || !IsLetter(text[i])) RefuseReference(text, "no latitude band follows the zone");
   r.Band = Upper(text[i++]);
   const std::string band(1, r.Band);
   if (zoneFigures > 0) {
@@ -287,9 +306,10 @@ TParsedReference Parse(std::string_view text) {
       RefuseReference(text, "grid zone " + ZoneName(r.Zone, static_cast<int>(b)) +
                                 " does not exist (Svalbard's 31X, 33X, 35X and 37X cover it)");
   } else if (!FindPolarBand(r.Band)) {
-    RefuseReference(text, kBands.find(r.Band) != std::string_view::npos
-                              ? "band " + band + " needs its zone (1 to 60) before it"
-                              : "band " + band + " is not a polar band (A, B, Y or Z) and has no zone");
+    RefuseReference(text,
+                    kBands.find(r.Band) != std::string_view::npos
+                        ? "band " + band + " needs its zone (1 to 60) before it"
+                        : "band " + band + " is not a polar band (A, B, Y or Z) and has no zone");
   }
 
   while (i < end && text[i] == ' ') ++i;
@@ -310,14 +330,17 @@ TParsedReference Parse(std::string_view text) {
     start[count] = i;
     while (i < end && IsDigit(text[i])) ++i;
     groups[count] = i - start[count];
-    if (groups[count] == 0) RefuseReference(text, "letters follow the square's figures");
+    if (groups[count] == 0)
+      RefuseReference(text, count == 0
+                                ? "letters follow the square's letters where its figures would"
+                                : "letters follow the square's figures");
     ++count;
     while (i < end && text[i] == ' ') ++i;
   }
   const std::size_t figures = groups[0] + groups[1];
   if (count == 2 && groups[0] != groups[1])
-    RefuseReference(text, "the easting has " + std::to_string(groups[0]) + " figures and the northing " +
-                              std::to_string(groups[1]));
+    RefuseReference(text, "the easting has " + std::to_string(groups[0]) +
+                              " figures and the northing " + std::to_string(groups[1]));
   if (figures % 2 != 0)
     RefuseReference(text, "it has an odd number of figures (" + std::to_string(figures) +
                               "): the easting and the northing have as many each");
@@ -356,13 +379,17 @@ TMgrsLocation TMgrs::Read(std::string_view text, TMgrsPoint point) const {
     const std::size_t column = band.Columns.find(r.Column), row = rows.find(r.Row);
     if (column == std::string_view::npos)
       RefuseReference(text, "column letter " + std::string(1, r.Column) + " is not in band " +
-                                std::string(1, r.Band) + "'s set (" + std::string(band.Columns) + ")");
+                                std::string(1, r.Band) + "'s set (" + std::string(band.Columns) +
+                                ")");
     if (row == std::string_view::npos)
       RefuseReference(text, "row letter " + std::string(1, r.Row) + " is not in the " +
-                                (band.North ? "north" : "south") + " polar set (" + std::string(rows) + ")");
-    const long double east0 = static_cast<long double>((band.FirstColumn + static_cast<long long>(column)) * kSquare),
+                                (band.North ? "north" : "south") + " polar set (" +
+                                std::string(rows) + ")");
+    const long double east0 = static_cast<long double>(
+                          (band.FirstColumn + static_cast<long long>(column)) * kSquare),
                       north0 = static_cast<long double>(
-                          ((band.North ? kNorthPolarFirstRow : kSouthPolarFirstRow) + static_cast<long long>(row)) *
+                          ((band.North ? kNorthPolarFirstRow : kSouthPolarFirstRow) +
+                           static_cast<long long>(row)) *
                           kSquare);
     // The square must reach inside the polar cap, the circle of 84°N or 80°S.
     const long double dx = kUpsFalseOrigin - std::clamp(kUpsFalseOrigin, east0, east0 + kSquare),
@@ -418,7 +445,8 @@ TMgrsLocation TMgrs::Read(std::string_view text, TMgrsPoint point) const {
   long long row = static_cast<long long>(std::floor(northMin / kSquare));
   row += ((rowResidue - row) % 20 + 20) % 20;
   if (!(row * kSquare < northMax)) notInZone();
-  const long double east0 = static_cast<long double>((static_cast<long long>(column) + 1) * kSquare),
+  const long double east0 =
+                        static_cast<long double>((static_cast<long long>(column) + 1) * kSquare),
                     north0 = static_cast<long double>(row * kSquare);
 
   // The square and the grid zone overlap where a corner of the zone (or a
@@ -432,9 +460,11 @@ TMgrsLocation TMgrs::Read(std::string_view text, TMgrsPoint point) const {
   for (int k = 0; k < 6 && !overlap; ++k) overlap = insideSquare(edgeEast[k], edgeNorth[k]);
   const TTransverseMercator& projection = south ? grids.South : grids.North;
   for (int k = 0; k < 4 && !overlap; ++k) {
-    const TGeographicCoordinates g = projection.Reverse(east0 + (k & 1) * kSquare, north0 + (k >> 1) * kSquare);
+    const TGeographicCoordinates g =
+        projection.Reverse(east0 + (k & 1) * kSquare, north0 + (k >> 1) * kSquare);
     const long double lon = g.Longitude + centralMeridian;
-    overlap = g.Latitude > zone.South && g.Latitude < zone.North && lon > zone.West && lon < zone.East;
+    overlap =
+        g.Latitude > zone.South && g.Latitude < zone.North && lon > zone.West && lon < zone.East;
   }
   if (!overlap) notInZone();
 

@@ -15,14 +15,14 @@ TPolarStereographic::TPolarStereographic(const TEllipsoid& ellipsoid, long doubl
   scale_ = 2 * ellipsoid.A() * k0 / std::sqrt(powl(1 + e_, 1 + e_) * powl(1 - e_, 1 - e_));
 }
 
-TPolarPoint TPolarStereographic::Forward(bool north, long double latitude, long double longitude) const {
+TPolarPoint TPolarStereographic::Forward(bool north, long double latitude,
+                                         long double longitude) const {
   const long double phi = north ? latitude : -latitude;
   // tan(π/4 − φ/2) from the half colatitude, which 90 − φ gives exactly near
   // the pole.
   const TSinCos half = SinCosDegrees((90 - phi) / 2);
   const long double sinPhi = SinCosDegrees(phi).Sin;
-  const long double t =
-      half.Sin / half.Cos * powl((1 + e_ * sinPhi) / (1 - e_ * sinPhi), e_ / 2);
+  const long double t = half.Sin / half.Cos * powl((1 + e_ * sinPhi) / (1 - e_ * sinPhi), e_ / 2);
   const long double rho = scale_ * t;
   const TSinCos lambda = SinCosDegrees(longitude);
   return {rho * lambda.Sin, north ? -rho * lambda.Cos : rho * lambda.Cos};
