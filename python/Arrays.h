@@ -114,48 +114,67 @@ private:
   const bool* masked_;
 };
 
-// Converts every point of two broadcast inputs with convert(x, y), which
-// returns four results or throws a kestrane::Exception for a point without an
-// answer; the results are four new float64 outputs (masked where an input
-// is). With TErrorMode::Raise the first point without an answer raises
-// ConvertError; with Nan its outputs are NaN.
-template <class Convert>
-py::tuple ConvertPoints(py::handle x, py::handle y, std::array<const char*, 2> names,
-                        py::handle threads, const std::string& errors, const Convert& convert) {
+// Converts every point of K broadcast inputs with convert(values), which
+// returns N results or throws a kestrane::Exception for a point without an
+// answer; the results are N new float64 outputs (masked where an input is),
+// as a tuple, or the one output alone where N is 1. With TErrorMode::Raise the
+// first point without an answer raises ConvertError; with Nan its outputs are
+// NaN.
+template <std::size_t K, std::size_t N, class Convert>
+py::object ConvertEach(const std::array<py::handle, K>& values, std::array<const char*, K> names,
+                       py::handle threads, const std::string& errors, const Convert& convert) {
   const TErrorMode mode = ErrorMode(errors);
   const unsigned threadCount = ThreadCount(threads);
-  const TCallInputs<2> inputs({RealArray(x, names[0]), RealArray(y, names[1])}, names);
-  std::array<py::array_t<double>, 4> outputs;
-  std::array<double*, 4> out;
-  for (std::size_t k = 0; k < 4; ++k) {
+  const TCallInputs<K> inputs(
+      [&]<std::size_t... k>(std::index_sequence<k...>) {
+        return std::array<TRealArray, K>{RealArray(values[k], names[k])...};
+      }(std::make_index_sequence<K>()),
+      names);
+  std::array<py::array_t<double>, N> outputs;
+  std::array<double*, N> out;
+  for (std::size_t k = 0; k < N; ++k) {
     outputs[k] = NewOutput<double>(inputs.Shape());
     out[k] = outputs[k].mutable_data();
   }
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-  TFirstFailure<2> failure(mode);
+  TFirstFailure<K> failure(mode);
   {
     py::gil_scoped_release release;
     RunChunks(inputs.Loop().Count(), threadCount, [&](std::size_t begin, std::size_t end) {
       if (failure.Skips(begin)) return;
-      inputs.Loop().ForEach(begin, end, [&](std::size_t i, const std::array<long double, 2>& v) {
+      inputs.Loop().ForEach(begin, end, [&](std::size_t i, const std::array<long double, K>& v) {
         if (inputs.Masked(i)) {
-          for (std::size_t k = 0; k < 4; ++k) out[k][i] = kNan;
+          for (std::size_t k = 0; k < N; ++k) out[k][i] = kNan;
           return true;
         }
         try {
-          const std::array<long double, 4> r = convert(v[0], v[1]);
-          for (std::size_t k = 0; k < 4; ++k) out[k][i] = static_cast<double>(r[k]);
+          const std::array<long double, N> r = convert(v);
+          for (std::size_t k = 0; k < N; ++k) out[k][i] = static_cast<double>(r[k]);
           return true;
         } catch (const Exception& e) {
-          for (std::size_t k = 0; k < 4; ++k) out[k][i] = kNan;
+          for (std::size_t k = 0; k < N; ++k) out[k][i] = kNan;
           return failure.Record(i, v, e.what());
         }
       });
     });
   }
   if (failure.Any() && mode == TErrorMode::Raise) inputs.Raise(failure);
-  return py::make_tuple(inputs.Result(outputs[0]), inputs.Result(outputs[1]),
-                        inputs.Result(outputs[2]), inputs.Result(outputs[3]));
+  if constexpr (N == 1) {
+    return inputs.Result(outputs[0]);
+  } else {
+    py::tuple results(N);
+    for (std::size_t k = 0; k < N; ++k) results[k] = inputs.Result(outputs[k]);
+    return results;
+  }
+}
+
+// ConvertEach of two inputs and four results, convert(x, y).
+template <class Convert>
+py::tuple ConvertPoints(py::handle x, py::handle y, std::array<const char*, 2> names,
+                        py::handle threads, const std::string& errors, const Convert& convert) {
+  return ConvertEach<2, 4>({x, y}, names, threads, errors,
+                           [&convert](const std::array<long double, 2>& v) { return convert(v[0], v[1]); })
+      .template cast<py::tuple>();
 }
 
 // The UTM zone of each longitude (int64; 0 where masked).

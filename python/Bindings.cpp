@@ -14,6 +14,7 @@
 #include "Arguments.h"
 #include "Arrays.h"
 #include "Docstrings.h"
+#include "GridBindings.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/GridPresets.h"
 #include "kestrane/Mgrs.h"
@@ -153,6 +154,7 @@ PYBIND11_MODULE(_kestrane, m) {
   m.attr("__version__") = Version();
   Numpy();  // imported here, under the import lock, and not first in a call
   AddErrors(m);
+  AddGrids(m);
 
   const py::dict presets = GridPresetsDict();
   m.attr("GRID_PRESETS") = presets;

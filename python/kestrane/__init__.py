@@ -8,6 +8,9 @@ from ._kestrane import (
     DATUMS,
     GRID_PRESETS,
     ConvertError,
+    GeoidGrid,
+    GridFileError,
+    HorizontalGrid,
     ParameterError,
     TransverseMercator,
     __version__,
@@ -15,6 +18,7 @@ from ._kestrane import (
     from_mgrs,
     mgrs,
     read_angle,
+    shift,
     utm_zone,
     zone_to_zone,
 )
@@ -30,6 +34,10 @@ __all__ = [
     "from_mgrs",
     "GRID_PRESETS",
     "DATUMS",
+    "HorizontalGrid",
+    "GeoidGrid",
+    "shift",
     "ConvertError",
     "ParameterError",
+    "GridFileError",
 ]

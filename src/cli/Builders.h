@@ -6,6 +6,7 @@
 #include "CommandOptions.h"
 #include "kestrane/Ellipsoid.h"
 #include "kestrane/GridDefinition.h"
+#include "kestrane/Grids.h"
 
 namespace kestrane {
 
@@ -18,8 +19,19 @@ void BuildProjection(TParse& parse);
 // options; and the decimals of what they write.
 void BuildGeodesic(TParse& parse);
 
-// datum's chain and the decimals of what it writes, or datum --list.
+// datum's chain and the decimals of what it writes, or datum --list; its
+// geoid and heights.
 void BuildDatum(TParse& parse);
+
+// shift's grid file and the decimals of what it writes.
+void BuildShift(TParse& parse);
+
+// The grid files of --grid, --geoid and --geoid-error, read once; EFileError
+// with the reason where one cannot be used. --interpolation (bilinear, the
+// default, or bicubic) of a geoid.
+std::shared_ptr<const THorizontalGrid> ShiftGridOption(const std::string& path);
+std::shared_ptr<const TGeoidGrid> GeoidOption(const char* option, const std::string& path,
+                                              const std::optional<std::string>& interpolation);
 
 // ref's direction and what it writes (the resolution or figures of a
 // reference; the corner or centre and the decimals of the degrees), its

@@ -30,6 +30,8 @@ constexpr TCommandEntry kCommands[] = {
     {"datum", TCommand::Datum, kDatum,
      []() -> const TCoordinateList& { return DatumCoordinates(ctGeographic, false); },
      &MakePoints<TDatumPointConverter, &TCommandLine::Datum>},
+    {"shift", TCommand::Shift, kShift, []() -> const TCoordinateList& { return ShiftCoordinates(false); },
+     &MakePoints<TShiftPointConverter, &TCommandLine::Shift>},
     // Every form of their lines has four coordinates, all needed, which is
     // what --columns checks against.
     {"geodesic", TCommand::Geodesic, kGeodesic, &TwoPointsGeographic,
@@ -200,7 +202,7 @@ const TOption kOptions[] = {
        p.Line.Angle.DecimalPoint = ',';
      }},
     {"--decimals", kEveryCommand, true, &KeepDecimals<&TDecimalsGiven::All, kMaxFixedPointDecimals>},
-    {"--pods", kGeo | kAngle | kDatum | kGeodesicCommands, true, &KeepDecimals<&TDecimalsGiven::Angles, kMaxAnglePods>},
+    {"--pods", kGeo | kAngle | kDatum | kShift | kGeodesicCommands, true, &KeepDecimals<&TDecimalsGiven::Angles, kMaxAnglePods>},
     {"--precision", kGrid | kZone | kDatum | kGeodesicCommands, true,
      &KeepDecimals<&TDecimalsGiven::Metres, kMaxFixedPointDecimals>},
 
@@ -248,7 +250,14 @@ const TOption kOptions[] = {
     {"--from", kDatum, true, &KeepDatumText<&TDatumTexts::From>},
     {"--to", kDatum, true, &KeepDatumText<&TDatumTexts::To>},
     {"--epoch", kDatum, true, &KeepDatumText<&TDatumTexts::Epoch>},
-    {"--grid", kDatum, true, &KeepDatumText<&TDatumTexts::GridFile>},
+    {"--grid", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::GridFile>},
+    {"--geoid", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::GeoidFile>},
+    {"--interpolation", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::Interpolation>},
+    {"--geoid-error", kDatum, true, &KeepDatumText<&TDatumTexts::GeoidErrorFile>},
+    {"--height-in", kDatum, true, &KeepDatumText<&TDatumTexts::HeightIn>},
+    {"--height-out", kDatum, true, &KeepDatumText<&TDatumTexts::HeightOut>},
+    {"--inverse", kShift, false,
+     [](TParse& p, const std::string&, const std::string&) { p.DatumTexts.Inverse = true; }},
     {"--in", kDatum, true, &KeepDatumText<&TDatumTexts::In>},
     {"--out", kDatum, true, &KeepDatumText<&TDatumTexts::Out>},
     {"--list", kDatum, false,

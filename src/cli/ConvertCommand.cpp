@@ -77,6 +77,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (line.Command == TCommand::Datum) {
     BuildDatum(parse);
     if (line.Datum.List) return line;
+  } else if (line.Command == TCommand::Shift) {
+    BuildShift(parse);
   } else if (line.Command == TCommand::Ref) {
     BuildReference(parse);
   } else if (parse.Columns) {
@@ -108,6 +110,9 @@ int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink&
   TCommandLine command;
   try {
     command = ParseCommandLine(args);
+  } catch (const EFileError& e) {
+    err.Write(std::string(kProgram) + ": " + e.what() + "\n");
+    return kExitFailedLines;
   } catch (const Exception& e) {
     err.Write(std::string(kProgram) + ": " + e.what() + "\n" + Usage() +
               "Try 'kestrane-convert --help' for more.\n");

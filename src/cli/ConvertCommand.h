@@ -12,13 +12,14 @@
 #include "GeodesicConverters.h"
 #include "PointConverters.h"
 #include "ReferenceConverters.h"
+#include "ShiftConverter.h"
 #include "kestrane/Errors.h"
 
 namespace kestrane {
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailedLines = 1;  // a line, an input file or the output failed
+inline constexpr int kExitFailedLines = 1;  // a line, an input file, a grid file or the output failed
 inline constexpr int kExitUsage = 2;        // bad options; nothing was read
 
 // A command line that cannot be run; the message says why.
@@ -27,8 +28,15 @@ public:
   using Exception::Exception;
 };
 
+// A file the options name that cannot be used (a grid file that cannot be
+// read, or is damaged): exit status 1, with the reason, and nothing read.
+class EFileError : public Exception {
+public:
+  using Exception::Exception;
+};
+
 struct TCommandLine {
-  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Geodesic, Line, Ref };
+  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Shift, Geodesic, Line, Ref };
   TCommand Command = TCommand::Help;
   TGridSettings Grid;  // each command's own settings
   TGeoSettings Geo;
@@ -36,6 +44,7 @@ struct TCommandLine {
   TRecordSettings Records;
   TAngleSettings Angle;
   TDatumSettings Datum;
+  TShiftSettings Shift;
   TGeodesicSettings Geodesic;  // geodesic and line
   TReferenceSettings Reference;
   std::vector<std::string> Operands;  // files ("-" is standard input); angle's: angles

@@ -105,13 +105,43 @@ void BuildDatum(TParse& parse) {
   if (parse.Columns)
     line.Records.Columns = ParseColumns(*parse.Columns, DatumCoordinates(options.In, ownZone));
 
+  // The heights: ellipsoidal, or above the geoid of --geoid at that end, where
+  // the points are geographic or grid coordinates.
+  const auto heightKind = [](const char* option, const std::optional<std::string>& text) {
+    if (!text || EqualsIgnoringCase(*text, "ellipsoidal")) return THeightKind::Ellipsoidal;
+    if (EqualsIgnoringCase(*text, "ahd")) return THeightKind::Ahd;
+    throw EUsageError(std::string(option) + ": unknown height " + QuotedInput(*text) + " (ellipsoidal or ahd)");
+  };
+  settings.HeightIn = heightKind("--height-in", t.HeightIn);
+  settings.HeightOut = heightKind("--height-out", t.HeightOut);
+  const bool ahdIn = settings.HeightIn == THeightKind::Ahd, ahdOut = settings.HeightOut == THeightKind::Ahd;
+  if ((ahdIn || ahdOut) && !t.GeoidFile) throw EUsageError("--height-in ahd and --height-out ahd need --geoid FILE");
+  if (t.GeoidFile && !ahdIn && !ahdOut) throw EUsageError("--geoid is for --height-in ahd or --height-out ahd");
+  if (t.GeoidErrorFile && !t.GeoidFile) throw EUsageError("--geoid-error is for --geoid");
+  if (t.Interpolation && !t.GeoidFile) throw EUsageError("--interpolation is for --geoid");
+  if ((ahdIn && options.In == ctGeocentric) || (ahdOut && options.Out == ctGeocentric))
+    throw EUsageError("AHD heights are for geographic and grid coordinates (--in and --out geo or grid), not xyz");
+
   if (t.GridFile) {
     try {
       options.ShiftGrid = std::make_shared<const TNtv2Grid>(TNtv2Grid::ReadFile(*t.GridFile));
     } catch (const EGridFileError& e) {
-      throw EUsageError("--grid " + ShownName(*t.GridFile) + ": " + e.what());
+      throw EFileError("--grid " + ShownName(*t.GridFile) + ": " + e.what());
     }
   }
+  if (t.GeoidFile) settings.Geoid = GeoidOption("--geoid", *t.GeoidFile, t.Interpolation);
+  if (t.GeoidErrorFile) settings.GeoidError = GeoidOption("--geoid-error", *t.GeoidErrorFile, t.Interpolation);
+  // Grid coordinates' latitude and longitude on their own datum, for the geoid.
+  const auto geographicOf = [&](TDatum datum) {
+    TDatumChainOptions o;
+    o.From = o.To = datum;
+    o.In = ctGrid, o.Out = ctGeographic;
+    o.Grid = options.Grid;
+    return std::make_shared<const TDatumChain>(o);
+  };
+  if (ahdIn && options.In == ctGrid) settings.InGeographic = geographicOf(options.From);
+  if (ahdOut && options.Out == ctGrid)
+    settings.OutGeographic = geographicOf(options.To);
   try {
     settings.Chain = std::make_shared<const TDatumChain>(options);
   } catch (const EConvertError& e) {
