@@ -6,6 +6,7 @@
 
 #include "kestrane/AngleText.h"
 #include "kestrane/FloatEnvironment.h"
+#include "kestrane/QuotedInput.h"
 #include "kestrane/Refusals.h"
 #include "kestrane/Text.h"
 #include "kestrane/Zones.h"
@@ -143,6 +144,53 @@ const TBadElement* BadElement(const TRealArray& input, std::size_t index, const 
 py::object NestedList(const py::list& flat, const TShape& shape) {
   if (shape.empty()) return flat[0];
   return Numpy().attr("array")(flat, "object").attr("reshape")(ShapeTuple(shape)).attr("tolist")();
+}
+
+// The encodings a text array's elements are read in: the angle texts'
+// Latin-1, or UTF-8.
+enum class TTextEncoding { Latin1, Utf8 };
+
+// An array of texts (a masked array's data, its mask kept), each element's
+// bytes in the encoding; an element that is no str, or holds a character the
+// encoding has not, has its refusal in place of its text.
+struct TTextArray {
+  TShape Shape;
+  py::object Mask = py::none();
+  const bool* MaskData = nullptr;
+  std::vector<std::string> Texts, Refusals;
+  bool Masked(std::size_t i) const { return MaskData && MaskData[i]; }
+};
+
+TTextArray TextArray(py::handle texts, TTextEncoding encoding, const char* unencodable) {
+  TTextArray in;
+  py::object data = py::reinterpret_borrow<py::object>(texts);
+  if (IsMaskedArray(texts)) {
+    in.Mask = MaskOf(texts);
+    data = texts.attr("data");
+  }
+  const py::array array = Numpy().attr("asarray")(data, "object");
+  for (py::ssize_t d = 0; d < array.ndim(); ++d) in.Shape.push_back(array.shape(d));
+  if (!in.Mask.is_none()) in.MaskData = static_cast<const bool*>(py::array(in.Mask).data());
+  const py::list flat = array.attr("ravel")().attr("tolist")();
+  in.Texts.resize(flat.size());
+  in.Refusals.resize(flat.size());
+  for (std::size_t i = 0; i < flat.size(); ++i) {
+    if (in.Masked(i)) continue;
+    py::handle item = flat[i];
+    if (!py::isinstance<py::str>(item)) {
+      in.Refusals[i] = "not a text: " + std::string(py::repr(item));
+      continue;
+    }
+    PyObject* bytes = encoding == TTextEncoding::Latin1 ? PyUnicode_AsLatin1String(item.ptr())
+                                                        : PyUnicode_AsUTF8String(item.ptr());
+    if (!bytes) {
+      PyErr_Clear();
+      in.Refusals[i] = std::string(py::repr(item)) + unencodable;
+      continue;
+    }
+    in.Texts[i] = py::reinterpret_steal<py::bytes>(bytes).cast<std::string>();
+  }
+  return in;
 }
 
 }  // namespace
@@ -293,57 +341,29 @@ py::object AngleTexts(py::handle values, TAngleMask mask, int decimals) {
 }
 
 py::object ReadAngles(py::handle texts, TAngleMask mask, int decimals, TErrorMode mode) {
-  py::object data = py::reinterpret_borrow<py::object>(texts);
-  py::object masks = py::none();
-  if (IsMaskedArray(texts)) {
-    masks = MaskOf(texts);
-    data = texts.attr("data");
-  }
-  const py::array array = Numpy().attr("asarray")(data, "object");
-  TShape shape;
-  for (py::ssize_t d = 0; d < array.ndim(); ++d) shape.push_back(array.shape(d));
-  const bool* masked =
-      masks.is_none() ? nullptr : static_cast<const bool*>(py::array(masks).data());
-  // The texts in Latin-1, the library's own; an element that is no text, or
-  // holds a character outside Latin-1, fails with its reason.
-  const py::list flat = array.attr("ravel")().attr("tolist")();
-  std::vector<std::string> latin1(flat.size());
-  std::vector<std::string> refusal(flat.size());
-  for (std::size_t i = 0; i < flat.size(); ++i) {
-    if (masked && masked[i]) continue;
-    py::handle item = flat[i];
-    if (!py::isinstance<py::str>(item)) {
-      refusal[i] = "not a text: " + std::string(py::repr(item));
-      continue;
-    }
-    PyObject* bytes = PyUnicode_AsLatin1String(item.ptr());
-    if (!bytes) {
-      PyErr_Clear();
-      refusal[i] = std::string(py::repr(item)) + " has a character that is not in any angle format";
-      continue;
-    }
-    latin1[i] = py::reinterpret_steal<py::bytes>(bytes).cast<std::string>();
-  }
-  py::array_t<double> result = NewOutput<double>(shape);
+  // The texts in Latin-1, the library's own.
+  TTextArray in =
+      TextArray(texts, TTextEncoding::Latin1, " has a character that is not in any angle format");
+  py::array_t<double> result = NewOutput<double>(in.Shape);
   double* out = result.mutable_data();
-  std::size_t firstIndex = flat.size();
+  std::size_t firstIndex = in.Texts.size();
   {
     py::gil_scoped_release release;
     TCallerFloatEnvironment caller;
     InitFloatEnvironment();
     const auto read = [&](std::string_view text) { return *TextToAngle(text, mask, decimals); };
-    for (std::size_t i = 0; i < latin1.size(); ++i) {
-      if (masked && masked[i]) {
+    for (std::size_t i = 0; i < in.Texts.size(); ++i) {
+      if (in.Masked(i)) {
         out[i] = kNan;
         continue;
       }
-      if (refusal[i].empty()) {
+      if (in.Refusals[i].empty()) {
         std::string message;
-        if (const auto angle = ReadText(latin1[i], read, message)) {
+        if (const auto angle = ReadText(in.Texts[i], read, message)) {
           out[i] = static_cast<double>(*angle);
           continue;
         }
-        refusal[i] = EscapedText(Latin1ToUtf8(message));  // it quotes the Latin-1 text
+        in.Refusals[i] = EscapedText(Latin1ToUtf8(message));  // it quotes the Latin-1 text
       }
       out[i] = kNan;
       if (mode == TErrorMode::Raise) {
@@ -352,8 +372,78 @@ py::object ReadAngles(py::handle texts, TAngleMask mask, int decimals, TErrorMod
       }
     }
   }
-  if (firstIndex < flat.size()) RaiseAt(firstIndex, shape, refusal[firstIndex]);
-  return Result(result, masks);
+  if (firstIndex < in.Texts.size()) RaiseAt(firstIndex, in.Shape, in.Refusals[firstIndex]);
+  return Result(result, in.Mask);
+}
+
+py::object MgrsReferences(py::handle lat, py::handle lon, const TMgrs& mgrs, int resolution,
+                          TMgrsLayout layout, py::handle threads, TErrorMode mode) {
+  const unsigned threadCount = ThreadCount(threads);
+  const TCallInputs<2> inputs({RealArray(lat, "lat"), RealArray(lon, "lon")},
+                              {"latitude", "longitude"});
+  std::vector<std::string> texts(inputs.Loop().Count());
+  TFirstFailure<2> failure(mode);
+  {
+    py::gil_scoped_release release;
+    RunChunks(inputs.Loop().Count(), threadCount, [&](std::size_t begin, std::size_t end) {
+      if (failure.Skips(begin)) return;
+      inputs.Loop().ForEach(begin, end, [&](std::size_t i, const std::array<long double, 2>& v) {
+        if (inputs.Masked(i)) return true;
+        try {
+          texts[i] = mgrs.Reference(v[0], v[1], resolution, layout);
+          return true;
+        } catch (const Exception& e) {
+          return failure.Record(i, v, e.what());
+        }
+      });
+    });
+  }
+  if (failure.Any() && mode == TErrorMode::Raise) inputs.Raise(failure);
+  // A numpy array of str as wide as the longest (the texts are ASCII): one
+  // UCS-4 unit per character, the rest of each element zero.
+  std::size_t width = 1;
+  for (const std::string& text : texts) width = std::max(width, text.size());
+  const TShape& shape = inputs.Shape();
+  py::array out(py::dtype("<U" + std::to_string(width)),
+                std::vector<py::ssize_t>(shape.begin(), shape.end()));
+  auto* units = static_cast<std::uint32_t*>(out.mutable_data());
+  std::fill(units, units + texts.size() * width, 0u);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t k = 0; k < texts[i].size(); ++k)
+      units[i * width + k] = static_cast<unsigned char>(texts[i][k]);
+  return inputs.Result(out);
+}
+
+py::tuple ReadMgrsReferences(py::handle texts, const TMgrs& mgrs, TMgrsPoint point,
+                             py::handle threads, TErrorMode mode) {
+  const unsigned threadCount = ThreadCount(threads);
+  TTextArray in = TextArray(texts, TTextEncoding::Utf8, " has a character that UTF-8 cannot hold");
+  py::array_t<double> latitudes = NewOutput<double>(in.Shape),
+                      longitudes = NewOutput<double>(in.Shape);
+  double* lat = latitudes.mutable_data();
+  double* lon = longitudes.mutable_data();
+  {
+    py::gil_scoped_release release;
+    RunChunks(in.Texts.size(), threadCount, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        lat[i] = lon[i] = kNan;
+        if (in.Masked(i) || !in.Refusals[i].empty()) continue;
+        try {
+          // The library quotes the text it refuses in a message that is safe
+          // as it stands (a NUL in it written \x00).
+          const TMgrsLocation at = mgrs.Read(in.Texts[i], point);
+          lat[i] = static_cast<double>(at.Latitude);
+          lon[i] = static_cast<double>(at.Longitude);
+        } catch (const Exception& e) {
+          in.Refusals[i] = e.what();
+        }
+      }
+    });
+  }
+  if (mode == TErrorMode::Raise)
+    for (std::size_t i = 0; i < in.Texts.size(); ++i)
+      if (!in.Masked(i) && !in.Refusals[i].empty()) RaiseAt(i, in.Shape, in.Refusals[i]);
+  return py::make_tuple(Result(latitudes, in.Mask), Result(longitudes, in.Mask));
 }
 
 }  // namespace kestrane::python

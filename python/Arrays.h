@@ -19,6 +19,7 @@
 #include "PointLoop.h"
 #include "kestrane/AngleMask.h"
 #include "kestrane/Errors.h"
+#include "kestrane/Mgrs.h"
 
 namespace kestrane::python {
 
@@ -186,5 +187,17 @@ py::object AngleTexts(py::handle values, TAngleMask mask, int decimals);
 // The angles read from `texts` (float64 of their shape, masked where they
 // are).
 py::object ReadAngles(py::handle texts, TAngleMask mask, int decimals, TErrorMode mode);
+
+// The MGRS references of the points (a numpy array of str of their broadcast
+// shape, masked where an input is; with TErrorMode::Nan a point without one
+// is "").
+py::object MgrsReferences(py::handle lat, py::handle lon, const TMgrs& mgrs, int resolution,
+                          TMgrsLayout layout, py::handle threads, TErrorMode mode);
+
+// The references read back: latitude and longitude (float64 of their shape,
+// masked where they are; NaN for one that cannot be read with
+// TErrorMode::Nan).
+py::tuple ReadMgrsReferences(py::handle texts, const TMgrs& mgrs, TMgrsPoint point,
+                             py::handle threads, TErrorMode mode);
 
 }  // namespace kestrane::python

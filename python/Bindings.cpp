@@ -18,6 +18,7 @@
 #include "GridBindings.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/GridPresets.h"
+#include "kestrane/Mgrs.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/Version.h"
 #include "kestrane/Zones.h"
@@ -121,6 +122,22 @@ py::dict GridPresetsDict() {
     presets[py::str(std::string(preset.Name))] = values;
   }
   return presets;
+}
+
+// MGRS on WGS 84, built once.
+const TMgrs& Mgrs() {
+  static const TMgrs mgrs;
+  return mgrs;
+}
+
+// resolution=: one of MGRS's, in metres.
+int MgrsResolution(py::handle resolution) {
+  const std::optional<long long> whole = WholeNumber(resolution);
+  if (!whole) throw py::type_error("resolution: expected a whole number of metres");
+  for (int metres : kMgrsResolutions)
+    if (*whole == metres) return metres;
+  RaiseParameterError("resolution: " + std::string(py::str(resolution)) +
+                      " is not an MGRS resolution (1, 10, 100, 1000, 10000 or 100000 metres)");
 }
 
 py::object ObjectOf(py::handle handle) {
@@ -301,6 +318,25 @@ PYBIND11_MODULE(_kestrane, m) {
       arg("k0") = py::none(), arg("false_easting") = py::none(), arg("false_northing") = py::none(),
       arg("method") = "redfearn", arg("threads") = py::none(), arg("errors") = "raise",
       kZoneToZoneDoc);
+
+  m.def(
+      "mgrs",
+      [](py::handle lat, py::handle lon, py::handle resolution, bool spaced, py::handle threads,
+         const std::string& errors) {
+        const TErrorMode mode = ErrorMode(errors);
+        return MgrsReferences(lat, lon, Mgrs(), MgrsResolution(resolution),
+                              spaced ? mlSpaced : mlCompact, threads, mode);
+      },
+      arg("lat"), arg("lon"), arg("resolution") = 1, py::kw_only(), arg("spaced") = false,
+      arg("threads") = py::none(), arg("errors") = "raise", kMgrsDoc);
+  m.def(
+      "from_mgrs",
+      [](py::handle texts, bool centre, py::handle threads, const std::string& errors) {
+        const TErrorMode mode = ErrorMode(errors);
+        return ReadMgrsReferences(texts, Mgrs(), centre ? mpCentre : mpSouthWest, threads, mode);
+      },
+      arg("texts"), arg("centre") = false, py::kw_only(), arg("threads") = py::none(),
+      arg("errors") = "raise", kFromMgrsDoc);
 
   m.def(
       "angle_text",

@@ -9,7 +9,8 @@ inline constexpr const char* kModuleDoc =
 Redfearn's series (the GDA94 Technical Manual's) and Krüger's n-series (the
 GDA2020 Technical Manual's) in 80-bit extended precision, with the grid
 convergence and point scale of every point in the same pass; UTM zones and
-zone to zone; the angle texts of Kestrane's angle fields.
+zone to zone; MGRS references and their squares; the angle texts of
+Kestrane's angle fields.
 
 Inputs are any array-like of real numbers, broadcast against each other as a
 numpy ufunc's; float64, float32 and long double arrays are read where they
@@ -229,6 +230,73 @@ Returns
 ndarray of float64
     Decimal degrees, of the shape of ``texts`` (a numpy scalar for one text);
     a masked array where ``texts`` is one.
+)";
+
+inline constexpr const char* kMgrsDoc = R"(MGRS references of points, the squares that hold them.
+
+Parameters
+----------
+lat, lon : array_like
+    Latitude and longitude in decimal degrees (WGS 84), broadcast against
+    each other.
+resolution : int, default 1
+    The squares' side in metres: 1, 10, 100, 1000, 10000 or 100000 (the
+    100 km square alone). The figures are truncated, never rounded.
+spaced : bool, default False
+    The spaced form, "55H BT 737 964", in place of "55HBT737964".
+threads : int, optional
+    At most this many threads (default: every processor the process may use).
+errors : {"raise", "nan"}, default "raise"
+    For a point without a reference (a latitude beyond 90 degrees, a
+    longitude outside -180 to 180, a missing value): raise ConvertError
+    naming the first, or give "" in its place.
+
+Returns
+-------
+ndarray of str
+    The references, of the broadcast shape (a numpy str for scalars); a
+    masked array where an input is one. UTM's grid zones from 80°S to 84°N
+    (with Norway's and Svalbard's), UPS's about the poles ("BCS7772881040").
+
+Raises
+------
+ParameterError
+    A resolution that is not MGRS's.
+
+Examples
+--------
+>>> kestrane.mgrs(-37.951033417, 144.424867889)
+'55HBT7374196489'
+>>> kestrane.mgrs(-37.951033417, 144.424867889, 100, spaced=True)
+'55H BT 737 964'
+)";
+
+inline constexpr const char* kFromMgrsDoc = R"(MGRS references read back as their squares' latitude and longitude.
+
+Parameters
+----------
+texts : str or array_like of str
+    References in either form ("55HBT737964", "55H BT 737 964"), capitals or
+    not, the zone with or without its leading zero.
+centre : bool, default False
+    The square's centre, in place of its south-west corner.
+threads : int, optional
+    At most this many threads (default: every processor the process may use).
+errors : {"raise", "nan"}, default "raise"
+    For a text that is no MGRS reference (a zone or band that does not exist,
+    square letters not in the zone's set, a square outside its grid zone, an
+    odd number of figures; or an element that is no text): raise ConvertError
+    naming the first and saying why, or give NaN in its place.
+
+Returns
+-------
+(lat, lon) : tuple of ndarray of float64
+    Decimal degrees (WGS 84), of the shape of ``texts`` (numpy scalars for
+    one text); masked arrays where ``texts`` is one.
+
+Examples
+--------
+>>> lat, lon = kestrane.from_mgrs("55H BT 737 964", centre=True)
 )";
 
 }  // namespace kestrane::python

@@ -31,6 +31,7 @@ enum class TCoordinateKind : std::uint8_t {
   Longitude,  // the same, not with N or S
   Meridian,   // a longitude given as an option: not with N or S
   Angle,      // a decimal number of degrees or an angle text, any hemisphere
+  Text,       // a text its conversion reads itself (an MGRS reference), not ReadCoordinate
 };
 
 // The one place that decides how a coordinate text reads (blanks around it

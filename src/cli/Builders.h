@@ -33,6 +33,12 @@ std::shared_ptr<const THorizontalGrid> ShiftGridOption(const std::string& path);
 std::shared_ptr<const TGeoidGrid> GeoidOption(const char* option, const std::string& path,
                                               const std::optional<std::string>& interpolation);
 
+// ref's direction and what it writes (the resolution or figures of a
+// reference; the corner or centre and the decimals of the degrees), its
+// --columns, and its references' grids on the grid preset's ellipsoid, which
+// must be WGS 84's or GRS80's.
+void BuildReference(TParse& parse);
+
 // `options` with the grid options given in place of their own, the numbers
 // read; the central meridian not yet said.
 TGridOptions GridOptionsOf(const TParse& parse, TGridOptions options = {});

@@ -37,6 +37,9 @@ constexpr TCommandEntry kCommands[] = {
     {"geodesic", TCommand::Geodesic, kGeodesic, &TwoPointsGeographic,
      &MakePoints<TGeodesicPointConverter, &TCommandLine::Geodesic>},
     {"line", TCommand::Line, kLine, &TwoPointsGeographic, &MakePoints<TLinePointConverter, &TCommandLine::Geodesic>},
+    // Its coordinates by its direction (cli/Builders.h: BuildReference).
+    {"ref", TCommand::Ref, kRef, &LatitudeLongitude,
+     [](const TCommandLine& line) { return MakeReferencePoints(line.Reference); }},
 };
 
 // Keeps the text of an option read once all are in.
@@ -156,6 +159,18 @@ void GeodesicProblemOption(TParse& parse, const std::string&, const std::string&
   given = Problem;
 }
 
+// ref's --to and --from: the reference system, mgrs (case ignored), and one
+// direction.
+template <TReferenceSettings::TDirection Direction>
+void ReferenceSystemOption(TParse& parse, const std::string& name, const std::string& value) {
+  if (!EqualsIgnoringCase(value, "mgrs"))
+    throw EUsageError(name + ": unknown reference system " + QuotedInput(value) + " (mgrs)");
+  TReferenceSettings::TDirection& given = parse.Line.Reference.Direction;
+  if (given != TReferenceSettings::TDirection::Unstated && given != Direction)
+    throw EUsageError("give --to mgrs or --from mgrs, not both");
+  given = Direction;
+}
+
 // "two", "three", ... for the counts of coordinates.
 std::string CountWord(std::size_t n) {
   static constexpr const char* kWords[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight"};
@@ -166,10 +181,10 @@ std::string CountWord(std::size_t n) {
 // for these, each as a documented command has used it:
 //   --to    what the command converts to: the format of the angles written
 //           (geo, geodesic and line: DEG, DMS or DM; angle: one of the angle
-//           field's layouts, or value), the zone (zone) or the geodetic
-//           datum (datum);
-//   --from  what the points are in: the zone (zone) or the geodetic datum
-//           (datum);
+//           field's layouts, or value), the zone (zone), the geodetic datum
+//           (datum) or the reference system (ref: mgrs);
+//   --from  what the points are in: the zone (zone), the geodetic datum
+//           (datum) or the reference system (ref: mgrs);
 //   --in    what the lines hold: geo or grid (line); geo, grid or xyz (datum).
 // --datum is an alias of --preset, and --pods and --precision stand for
 // --decimals on the angles and on the metres alone (on datum, --pods only
@@ -192,8 +207,8 @@ const TOption kOptions[] = {
      &KeepDecimals<&TDecimalsGiven::Metres, kMaxFixedPointDecimals>},
 
     // The grid options.
-    {"--preset", kEllipsoidCommands, true, &PresetOption},
-    {"--datum", kEllipsoidCommands, true, &PresetOption},
+    {"--preset", kEllipsoidCommands | kRef, true, &PresetOption},
+    {"--datum", kEllipsoidCommands | kRef, true, &PresetOption},
     {"--a", kEllipsoidCommands, true, &KeepText<&TParse::A>},
     {"--invf", kEllipsoidCommands, true, &KeepText<&TParse::InverseFlattening>},
     {"--k0", kGridCommands | kDatum, true, &KeepText<&TParse::K0>},
@@ -252,6 +267,14 @@ const TOption kOptions[] = {
     // geodesic's and line's own.
     {"--inverse", kGeodesic, false, &GeodesicProblemOption<TGeodesicSettings::TProblem::Inverse>},
     {"--direct", kGeodesic, false, &GeodesicProblemOption<TGeodesicSettings::TProblem::Direct>},
+    // ref's own.
+    {"--to", kRef, true, &ReferenceSystemOption<TReferenceSettings::TDirection::ToMgrs>},
+    {"--from", kRef, true, &ReferenceSystemOption<TReferenceSettings::TDirection::FromMgrs>},
+    {"--resolution", kRef, true, &KeepText<&TParse::Resolution>},
+    {"--figures", kRef, true, &KeepText<&TParse::Figures>},
+    {"--centre", kRef, false,
+     [](TParse& p, const std::string&, const std::string&) { p.Centre = true; }},
+
     {"--in", kLine, true,
      [](TParse& p, const std::string&, const std::string& value) {
        if (!EqualsIgnoringCase(value, "geo") && !EqualsIgnoringCase(value, "grid"))

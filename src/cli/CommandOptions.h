@@ -21,7 +21,8 @@ using TCommand = TCommandLine::TCommand;
 
 // The commands, as the bits of an option's set of commands.
 enum : unsigned { kGrid = 1u << 0, kGeo = 1u << 1, kZone = 1u << 2, kAngle = 1u << 3,
-                  kDatum = 1u << 4, kGeodesic = 1u << 5, kLine = 1u << 6, kShift = 1u << 7 };
+                  kDatum = 1u << 4, kGeodesic = 1u << 5, kLine = 1u << 6, kShift = 1u << 7,
+                  kRef = 1u << 8 };
 constexpr unsigned kGeodesicCommands = kGeodesic | kLine;
 // The commands on a grid of the grid options (a preset, and the parameters
 // given in its place), and those that take only the ellipsoid of those
@@ -29,7 +30,7 @@ constexpr unsigned kGeodesicCommands = kGeodesic | kLine;
 constexpr unsigned kGridCommands = kGrid | kGeo | kZone | kLine;
 constexpr unsigned kEllipsoidCommands = kGridCommands | kGeodesic;
 // The commands whose lines are records of coordinates (CSV or blank-separated).
-constexpr unsigned kRecords = kGrid | kGeo | kZone | kDatum | kShift | kGeodesicCommands;
+constexpr unsigned kRecords = kGrid | kGeo | kZone | kDatum | kShift | kGeodesicCommands | kRef;
 constexpr unsigned kEveryCommand = ~0u;
 
 // A command: its name, the coordinates of its lines and its point conversion
@@ -45,7 +46,7 @@ struct TCommandEntry {
 // The command named, or nullptr; the entry of a command.
 const TCommandEntry* FindCommand(std::string_view name);
 const TCommandEntry& EntryOf(TCommand command);
-// "grid, geo, zone, angle, datum, geodesic or line".
+// "grid, geo, zone, angle, datum, geodesic, line or ref".
 std::string CommandNames();
 
 // The decimals of the numbers a command writes, as the options give them:
@@ -77,6 +78,9 @@ struct TParse {
   TDecimalsGiven Decimals;
   bool FormatGiven = false, DelimiterGiven = false;
   TDatumTexts DatumTexts;
+  // ref's --resolution and --figures, and whether --centre was given.
+  std::optional<std::string> Resolution, Figures;
+  bool Centre = false;
   int OptionsGiven = 0;
 };
 

@@ -79,6 +79,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (line.Datum.List) return line;
   } else if (line.Command == TCommand::Shift) {
     BuildShift(parse);
+  } else if (line.Command == TCommand::Ref) {
+    BuildReference(parse);
   } else if (parse.Columns) {
     line.Records.Columns = ParseColumns(*parse.Columns, entry->Coordinates());
   }

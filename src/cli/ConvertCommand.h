@@ -11,6 +11,7 @@
 #include "DatumConverter.h"
 #include "GeodesicConverters.h"
 #include "PointConverters.h"
+#include "ReferenceConverters.h"
 #include "ShiftConverter.h"
 #include "kestrane/Errors.h"
 
@@ -35,7 +36,8 @@ public:
 };
 
 struct TCommandLine {
-  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Shift, Geodesic, Line } Command = TCommand::Help;
+  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Shift, Geodesic, Line, Ref };
+  TCommand Command = TCommand::Help;
   TGridSettings Grid;  // each command's own settings
   TGeoSettings Geo;
   TZoneSettings Zone;
@@ -44,6 +46,7 @@ struct TCommandLine {
   TDatumSettings Datum;
   TShiftSettings Shift;
   TGeodesicSettings Geodesic;  // geodesic and line
+  TReferenceSettings Reference;
   std::vector<std::string> Operands;  // files ("-" is standard input); angle's: angles
   unsigned Threads = 0;               // 0: as many as the processors the program may use
 };
