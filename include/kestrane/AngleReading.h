@@ -46,7 +46,7 @@
 //   S33°39'42.665"    33d39m42.665s S    33º39’42.665”S   33°39'42.665''S
 //   33 39 42.665 S    −33.6618513917
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 #include "kestrane/AngleMask.h"
@@ -62,25 +62,35 @@ struct TAngleReading {
   char Hemisphere = 0;       // 'N', 'S', 'E', 'W', or 0 when the text has none
 };
 
+// Why a text is no angle: a phrase to follow the quoted text in a message
+// ("empty", "not a number or an angle", "two hemisphere letters", "the sign +
+// and the hemisphere letter S disagree", "the minutes need the minute sign
+// '", ...), of at most kAngleRefusalMaxSize bytes, held in place: a refusal
+// allocates nothing and leaves nothing to destroy, so that a caller that
+// reports many (a file's failed lines) pays for no more than its own report.
+inline constexpr std::size_t kAngleRefusalMaxSize = 128;
+struct TAngleRefusal {
+  char Text[kAngleRefusalMaxSize];
+  std::size_t Size = 0;
+  std::string_view View() const { return {Text, Size}; }
+};
+
 // Reads an angle text in any of the forms above.
 //
 // @param utf8          the text, UTF-8; blanks around it are ignored.
 // @param reading       [out] the angle read; left as it was when the text does
 //                      not read.
-// @param why           [out] when the text does not read, why, as a phrase to
-//                      follow the quoted text in a message ("empty", "not a
-//                      number or an angle", "two hemisphere letters", "the sign
-//                      + and the hemisphere letter S disagree", "the minutes
-//                      need the minute sign '", ...); left as it was otherwise.
+// @param why           [out] when the text does not read, why; left as it was
+//                      otherwise.
 // @param decimalPoint  the decimal point of a decimal number and of the last
 //                      component: "." or, for a spreadsheet's texts, ",".
 // @return              true when the text reads as an angle, false when not.
 //
 // A text that does not read is no error here: nothing is thrown for any text,
-// so that a caller that reports many refusals pays no exception for each (the
-// command line throws its own, once). Plain decimal numbers, the common case,
-// are read in the one call to ReadDecimal, without allocation.
-KESTRANE_API bool ReadAngleText(std::string_view utf8, TAngleReading& reading, std::string& why,
+// and nothing allocated for a refusal, so that a caller that refuses many texts
+// pays no exception for each (the command line throws its own, once). Plain
+// decimal numbers, the common case, are read in the one call to ReadDecimal.
+KESTRANE_API bool ReadAngleText(std::string_view utf8, TAngleReading& reading, TAngleRefusal& why,
                                 char decimalPoint = '.');
 
 }  // namespace kestrane

@@ -32,11 +32,11 @@ struct TReading {
 TAngleReading ReadAngleText(std::string_view utf8, char decimalPoint) { return ReadAngleText(utf8, {}, decimalPoint); }
 
 TAngleReading ReadAngleText(std::string_view utf8, std::string_view failureSummary, char decimalPoint) {
-  // The library's reading says why a text is no angle without throwing: the
-  // one exception of a failed line is this one.
+  // The library's reading says why a text is no angle without throwing or
+  // allocating: the one exception of a failed line is this one.
   TAngleReading reading;
-  std::string why;
-  if (!ReadAngleText(utf8, reading, why, decimalPoint)) Fail({TrimBlanks(utf8), failureSummary}, why);
+  TAngleRefusal why;
+  if (!ReadAngleText(utf8, reading, why, decimalPoint)) Fail({TrimBlanks(utf8), failureSummary}, why.View());
   return reading;
 }
 

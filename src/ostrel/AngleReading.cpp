@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -29,11 +30,18 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// Says why the text is no angle: `return Refuse(why, "...")`.
-bool Refuse(std::string& why, std::string_view reason) {
-  why.assign(reason);
+// Says why the text is no angle, its parts one after another (cut at the
+// refusal's size): `return Refuse(why, "...")`.
+bool Refuse(TAngleRefusal& why, std::initializer_list<std::string_view> parts) {
+  why.Size = 0;
+  for (std::string_view part : parts) {
+    const std::size_t n = std::min(part.size(), kAngleRefusalMaxSize - why.Size);
+    std::copy_n(part.data(), n, why.Text + why.Size);
+    why.Size += n;
+  }
   return false;
 }
+bool Refuse(TAngleRefusal& why, std::string_view reason) { return Refuse(why, {reason}); }
 
 char HemisphereLetter(char c) {
   switch (c) {
@@ -113,7 +121,7 @@ bool PlainlyNoAngle(std::string_view text, char decimalPoint) {
 // after the number that follows a minute mark is one too; any other "s" is
 // the hemisphere.
 bool Tokenize(std::string_view text, char decimalPoint, TToken (&tokens)[kMaxTokens], std::size_t& count,
-              std::string& why) {
+              TAngleRefusal& why) {
   // A text with none of an angle's signs or colons is no angle: whatever else
   // it holds, it is read as a number that is not one.
   const bool symbols = HasAngleSymbols(text);
@@ -169,7 +177,8 @@ bool Tokenize(std::string_view text, char decimalPoint, TToken (&tokens)[kMaxTok
     } else if (!symbols) {
       return Refuse(why, "not a number or an angle");
     } else if (static_cast<unsigned char>(c) < 0x80) {
-      return Refuse(why, "unexpected character " + QuotedInput(text.substr(i, 1)));
+      char quoted[kQuotedInputMaxSize];
+      return Refuse(why, {"unexpected character ", {quoted, QuoteInput(text.substr(i, 1), quoted)}});
     } else {
       return Refuse(why, "unexpected character");
     }
@@ -181,7 +190,7 @@ bool Tokenize(std::string_view text, char decimalPoint, TToken (&tokens)[kMaxTok
 
 }  // namespace
 
-bool ReadAngleText(std::string_view utf8, TAngleReading& result, std::string& why, char decimalPoint) {
+bool ReadAngleText(std::string_view utf8, TAngleReading& result, TAngleRefusal& why, char decimalPoint) {
   const std::string_view text = TrimBlanks(utf8);
   TAngleReading reading;
   if (text.empty()) return Refuse(why, "empty");
@@ -213,8 +222,8 @@ bool ReadAngleText(std::string_view utf8, TAngleReading& result, std::string& wh
   }
   const bool southOrWest = reading.Hemisphere == 'S' || reading.Hemisphere == 'W';
   if (sign && reading.Hemisphere && (sign == '-') != southOrWest)
-    return Refuse(why, std::string("the sign ") + sign + " and the hemisphere letter " + reading.Hemisphere +
-                           " disagree");
+    return Refuse(why, {"the sign ", {&sign, 1}, " and the hemisphere letter ", {&reading.Hemisphere, 1},
+                        " disagree"});
 
   // The components: marked with their signs (33°39'42.665"), apart by colons
   // (33:39:42.665) or by blanks (33 39 42.665), or one number of degrees.
@@ -244,7 +253,7 @@ bool ReadAngleText(std::string_view utf8, TAngleReading& result, std::string& wh
         return Refuse(why, "the symbols must come in the order \xC2\xB0 ' \"");
       }
       if (pending.find_first_of("0123456789") == std::string_view::npos)
-        return Refuse(why, std::string("no ") + kNeeds[token.Mark]);
+        return Refuse(why, {"no ", kNeeds[token.Mark]});
       components[found++] = pending;
       pending = {};
     }

@@ -24,9 +24,9 @@ protected:
 // The library's reason for refusing `text`.
 std::string LibraryReason(std::string_view text) {
   TAngleReading reading;
-  std::string why;
+  TAngleRefusal why;
   EXPECT_FALSE(ReadAngleText(text, reading, why)) << text;
-  return why;
+  return std::string(why.View());
 }
 
 // A refusal is one exception, EConvertError or ELineError with the summary

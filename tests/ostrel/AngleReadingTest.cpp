@@ -65,8 +65,8 @@ protected:
 // The angle a text reads as; a failure names the text and says why.
 TAngleReading Read(std::string_view text, char decimalPoint = '.') {
   TAngleReading reading;
-  std::string why;
-  EXPECT_TRUE(ReadAngleText(text, reading, why, decimalPoint)) << "\"" << text << "\": " << why;
+  TAngleRefusal why;
+  EXPECT_TRUE(ReadAngleText(text, reading, why, decimalPoint)) << "\"" << text << "\": " << why.View();
   return reading;
 }
 
@@ -117,9 +117,9 @@ TEST_F(AngleReading, ReadsWithTheDecimalPointGiven) {
   EXPECT_EQ(comma.Value, Read("33°39'42.665\"S").Value);
   EXPECT_EQ(Read("33 39,5 S", ',').Value, Read("33 39.5 S").Value);
   TAngleReading reading;
-  std::string why;
+  TAngleRefusal why;
   EXPECT_FALSE(ReadAngleText("33°39'42.665\"S", reading, why, ','));
-  EXPECT_EQ(why, "unexpected character \".\"");
+  EXPECT_EQ(why.View(), "unexpected character \".\"");
 }
 
 TEST_F(AngleReading, RefusesWhatNoLayoutHasWithAReason) {
@@ -162,17 +162,18 @@ TEST_F(AngleReading, RefusesWhatNoLayoutHasWithAReason) {
     SCOPED_TRACE(c.Text);
     TAngleReading reading;
     reading.Value = 7;
-    std::string why;
+    TAngleRefusal why;
     EXPECT_FALSE(ReadAngleText(c.Text, reading, why));
-    EXPECT_NE(why.find(c.Reason), std::string::npos) << why;
+    EXPECT_NE(why.View().find(c.Reason), std::string::npos) << why.View();
     EXPECT_EQ(reading.Value, 7);  // left as it was
     EXPECT_EQ(reading.Mask, amNone);
   }
   // What reads leaves `why` as it was.
   TAngleReading reading;
-  std::string why = "before";
+  TAngleRefusal why;
+  ASSERT_FALSE(ReadAngleText("before", reading, why));
   EXPECT_TRUE(ReadAngleText("33°39'42.6650\"S", reading, why));
-  EXPECT_EQ(why, "before");
+  EXPECT_EQ(why.View(), "not a number or an angle");
 }
 
 // Whatever the angle field writes, in any layout and with any decimals, reads

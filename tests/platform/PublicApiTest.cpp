@@ -108,12 +108,12 @@ TEST(PublicApi, CheckedArithmeticThrowsItsFault) {
 TEST(PublicApi, ReadsAnglesAsPeopleWriteThem) {
   InitFloatEnvironment();
   TAngleReading reading;
-  std::string why;
-  ASSERT_TRUE(ReadAngleText("33 39 42.6650 S", reading, why)) << why;
+  TAngleRefusal why;
+  ASSERT_TRUE(ReadAngleText("33 39 42.6650 S", reading, why)) << why.View();
   EXPECT_EQ(reading.Mask, amLatDMS);
   EXPECT_EQ(reading.Value, TextToAngle("33\xB0" "39'42.6650\"S", amLatDMS, 4).value());
   EXPECT_FALSE(ReadAngleText("+33\xC2\xB0S", reading, why));
-  EXPECT_EQ(why, "the sign + and the hemisphere letter S disagree");
+  EXPECT_EQ(why.View(), "the sign + and the hemisphere letter S disagree");
 }
 
 TEST(PublicApi, TextsAndProcessors) {

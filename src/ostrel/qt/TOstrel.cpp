@@ -26,7 +26,7 @@ std::optional<long double> PastedAngle(const QString& pasted, TAngleMask mask) {
                               .replace(QLatin1Char('\n'), QLatin1Char(' '))
                               .toUtf8();
   TAngleReading reading;
-  std::string why;
+  TAngleRefusal why;
   if (!ReadAngleText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), reading, why))
     return std::nullopt;
   const char h = reading.Hemisphere;
