@@ -253,6 +253,7 @@ TEST_F(TOstrelTest, APastedAngleInAnyFormFillsTheFieldInItsOwnLayout) {
       {amLatDMS, 4, "+12°30.5'", "12°30'30.0000\"N"},
       {amLatDMS, 4, "\u221212.25°", "12°15'00.0000\"S"},
       {amLatDMS, 4, "12.25S", "12°15'00.0000\"S"},
+      {amLatDMS, 4, "12°30'15.5\"S\r\n", "12°30'15.5000\"S"},  // copied with its line break
       {amLatDMS, 0, "33°39'42.665\"S", "33°39'43\"S"},
       {amLongDMS, 4, "151 19 8.6881 E", "151°19'08.6881\"E"},
       {amSignDEG, 9, "33 39 42.665 S", "-033.661851389°"},

@@ -7,12 +7,35 @@
 #include <string>
 #include <string_view>
 
+#include "kestrane/AngleReading.h"
 #include "kestrane/AngleText.h"
 #include "kestrane/Errors.h"
-#include "ostrel/qt/PastedAngle.h"
 #include "platform/qt/core/MaskEditCore.h"
 
 namespace kestrane {
+
+namespace {
+
+// The angle that a pasted text stands for in a field of layout `mask`, read as
+// kestrane-convert reads it (kestrane/AngleReading.h), a line break of the
+// clipboard's text as a blank (the field is one line): nullopt for a text that
+// is no angle, and for one whose hemisphere letter is of the other axis (E or
+// W in a latitude's layout, N or S in a longitude's).
+std::optional<long double> PastedAngle(const QString& pasted, TAngleMask mask) {
+  const QByteArray utf8 = QString(pasted).replace(QLatin1Char('\r'), QLatin1Char(' '))
+                              .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                              .toUtf8();
+  TAngleReading reading;
+  TAngleRefusal why;
+  if (!ReadAngleText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), reading, why))
+    return std::nullopt;
+  const char h = reading.Hemisphere;
+  if (IsLatFormat(mask) && (h == 'E' || h == 'W')) return std::nullopt;
+  if (IsLongFormat(mask) && (h == 'N' || h == 'S')) return std::nullopt;
+  return reading.Value;
+}
+
+}  // namespace
 
 TOstrel::TOstrel(QWidget* parent)
     : TMaskEdit(parent), FAngleDegreeValue(0), FAngleMask(amNone), FAnglePods(4) {}
@@ -60,10 +83,7 @@ void TOstrel::PasteText(const QString& text) {
     TMaskEdit::PasteText(text);
     return;
   }
-  const QByteArray utf8 = text.toUtf8();
-  const std::optional<long double> angle =
-      ReadPastedAngle(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                      GetAngleMask());
+  const std::optional<long double> angle = PastedAngle(text, GetAngleMask());
   std::optional<std::string> shown;
   try {
     if (angle) shown = AngleToText(*angle, GetAngleMask(), GetAnglePods());
