@@ -256,7 +256,7 @@ std::string TMgrs::Reference(long double latitude, long double longitude, int re
   // equator: one that rounds onto it is truncated as the value below.
   long long north = Metres(grid.Northing);
   if (south && north >= static_cast<long long>(kUtmSouthFalseNorthing))
-    north = kUtmSouthFalseNorthing - 1;
+    north = static_cast<long long>(kUtmSouthFalseNorthing) - 1;
   const long long column = east / kSquare;  // 1 to 8 within 9° of a zone's central meridian
   const int rowShift = zone % 2 == 0 ? kEvenZoneRowShift : 0;
   const char columnLetter = kColumnSets[(zone - 1) % 3][static_cast<std::size_t>(column - 1)];
