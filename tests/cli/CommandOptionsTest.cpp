@@ -124,7 +124,8 @@ TEST_F(CommandOptions, DecimalsOnEveryCommandIsWhatItsAliasesGive) {
     std::vector<std::string> fields = Fields(decimals.Out);
     ASSERT_FALSE(fields.empty());
     // grid --zone auto writes the zone first.
-    EXPECT_EQ(DecimalsOf(fields[c.Args[2] == "auto" ? 1 : 0]), 2) << decimals.Out;
+    const bool zoneFirst = c.Args.size() > 2 && c.Args[2] == "auto";
+    EXPECT_EQ(DecimalsOf(fields[zoneFirst ? 1 : 0]), 2) << decimals.Out;
   }
 }
 
