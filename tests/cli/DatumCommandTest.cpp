@@ -353,7 +353,7 @@ TEST_F(DatumCommand, GridFileStandsInForTheHelmertStep) {
     int Status;
   } refused[] = {
       {damaged.Path(), "NTv2 file truncated", kExitFailedLines},
-      {missing, "--grid /nonexistent/a.gsb: NTv2 file cannot be opened", kExitFailedLines},
+      {missing, "--grid /nonexistent/a.gsb: grid file cannot be opened", kExitFailedLines},
       {other.Path(), "the grid file is for AGD66 to GDA94, which is no step from GDA94 to GDA2020", kExitUsage},
   };
   for (const auto& r : refused) {
@@ -385,7 +385,7 @@ TEST_F(DatumCommand, ListsTheDatumsAndTransformations) {
            "GDA94 to GDA2020: GDA2020 Technical Manual v1.2, section 3.1 (EPSG:8048)\n"
            "    Tx 0.06155 Ty -0.01087 Tz -0.04019 Rx -0.0394924 Ry -0.0327221 Rz -0.0328979 Sc "
            "-0.009994\n"
-           "    an NTv2 grid file (--grid FILE) may stand in for it\n",
+           "    a grid file (--grid FILE, NTv2 or GeoTIFF) may stand in for it\n",
            "AGD66 to GDA94: GDA94 Technical Manual v2.4, chapter 7 (EPSG:15979)\n"
            "    Tx -117.808 Ty -51.536 Tz 137.784 Rx -0.303 Ry -0.446 Rz -0.234 Sc -0.29\n",
            "AGD84 to GDA94: GDA94 Technical Manual v2.4, chapter 7 (EPSG:1280)\n"
