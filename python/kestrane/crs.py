@@ -290,15 +290,18 @@ def _register_pandas_accessor():
     class KestraneAccessor:
         """df.kestrane.transform(crs_from, crs_to, x="lon", y="lat", z=None):
         a new frame, the input's columns and index with the results beside
-        them, named after the target datum (gda2020_easting, ...)."""
+        them, named after the target datum (gda2020_easting, ...). The
+        keywords of Transformer.from_crs (grid, geoid, height_out, ...) pass
+        through; with geoid_error, N's uncertainty is the column
+        gda2020_height_uncertainty."""
 
         def __init__(self, frame):
             self._frame = frame
 
         def transform(self, crs_from, crs_to, x: str = "lon", y: str = "lat", z: Optional[str] = None,
-                      *, epoch=None, to_epoch=None, grid=None, errors: str = "raise", threads=None):
+                      *, epoch=None, to_epoch=None, grid=None, errors: str = "raise", threads=None, **options):
             t = Transformer.from_crs(crs_from, crs_to, always_xy=True, epoch=epoch, to_epoch=to_epoch,
-                                     grid=grid)
+                                     grid=grid, **options)
             frame = self._frame
             zz = None if z is None else frame[z].to_numpy(dtype=float, na_value=np.nan)
             result = t.transform(frame[x].to_numpy(dtype=float, na_value=np.nan),
@@ -308,7 +311,7 @@ def _register_pandas_accessor():
             prefix = target["datum"].lower() + "_"
             names = {"latitude, longitude": ["longitude", "latitude", "height"],
                      "easting, northing": ["easting", "northing", "height"],
-                     "x, y, z": ["x", "y", "z"]}[target["axes"]]
+                     "x, y, z": ["x", "y", "z"]}[target["axes"]] + ["height_uncertainty"]
             out = frame.copy()
             for name, values in zip(names, result):
                 out[prefix + name] = np.asarray(values)

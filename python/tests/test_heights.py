@@ -158,3 +158,15 @@ def test_each_file_is_read_once_and_pickled_by_its_path(tmp_path, geoid, geoid_e
     grid = write_test_geotiff(str(tmp_path / "g.tif"), 0, 0)
     g = kestrane.Transformer.from_crs(4283, 7844, grid=grid, grid_from=4283, grid_to="GDA2020")
     assert pickle.loads(pickle.dumps(g)).transform(-25.1, 134.2) == g.transform(-25.1, 134.2)
+
+
+def test_pandas_accessor_takes_the_geoid(geoid, geoid_error):
+    pd = pytest.importorskip("pandas")
+    frame = pd.DataFrame({"lon": [149.05, 150.2], "lat": [-35.25, -34.6], "h": [600.0, 20.0]}, index=[7, 3])
+    out = frame.kestrane.transform("EPSG:4283", "EPSG:7855", z="h", geoid=geoid, height_out="ahd",
+                                   geoid_error=geoid_error)
+    t = kestrane.Transformer.from_crs(4283, 7855, geoid=geoid, height_out="ahd", geoid_error=geoid_error)
+    e, n, H, sigma = t.transform(frame["lat"].to_numpy(), frame["lon"].to_numpy(), frame["h"].to_numpy())
+    assert list(out.index) == [7, 3]
+    for name, values in (("easting", e), ("northing", n), ("height", H), ("height_uncertainty", sigma)):
+        np.testing.assert_array_equal(out["gda2020_" + name].to_numpy(), values)
