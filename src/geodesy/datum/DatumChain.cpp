@@ -210,8 +210,7 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
       named = given;
     } else if (names.Named) {
       if (!names.From || !names.To)
-        throw EConvertError("the grid file is for " + names.Text + ", a system that is none of " +
-                            "Kestrane's datums' (datum --list shows the codes)");
+        throw EConvertError("the grid file is for " + names.Text + ", a system that is none of Kestrane's datums'");
       gridFrom = names.From, gridTo = names.To;
     } else if (grid.File().Format() != gfNtv2) {
       throw EUnknownGridStep(
