@@ -266,8 +266,16 @@ PYBIND11_MODULE(_kestrane, m) {
 
   // The native halves of kestrane.Transformer and kestrane.Geod (crs.py).
   py::class_<TPyChain>(m, "_Chain")
-      .def(py::init<py::handle, py::handle, py::handle, py::handle, py::handle>(), arg("crs_from"),
-           arg("crs_to"), arg("epoch"), arg("to_epoch"), arg("grid"))
+      .def(py::init([](py::handle from, py::handle to, py::handle epoch, py::handle toEpoch, py::handle grid,
+                       py::handle gridFrom, py::handle gridTo, py::handle geoid, const std::string& heightIn,
+                       const std::string& heightOut, py::handle geoidError, const std::string& interpolation) {
+             return TPyChain(from, to, epoch, toEpoch,
+                             {grid, gridFrom, gridTo, geoid, geoidError, heightIn, heightOut, interpolation});
+           }),
+           arg("crs_from"), arg("crs_to"), arg("epoch"), arg("to_epoch"), arg("grid"), py::kw_only(),
+           arg("grid_from") = py::none(), arg("grid_to") = py::none(), arg("geoid") = py::none(),
+           arg("height_in") = "ellipsoidal", arg("height_out") = "ellipsoidal", arg("geoid_error") = py::none(),
+           arg("geoid_interpolation") = "bilinear")
       .def("transform", &TPyChain::Transform, arg("a"), arg("b"), arg("c"), py::kw_only(),
            arg("threads") = py::none(), arg("errors") = "raise")
       .def_property_readonly("source", [](const TPyChain& c) { return TPyChain::Describe(c.From()); })
@@ -278,7 +286,7 @@ PYBIND11_MODULE(_kestrane, m) {
     m.attr("CRS_CODES") = py::tuple(codes);
   }
   m.def("_describe_crs", [](py::handle crs) {
-    const TPyChain chain(crs, crs, py::none(), py::none(), py::none());
+    const TPyChain chain(crs, crs, py::none(), py::none(), TPyChainFiles{});
     return TPyChain::Describe(chain.From());
   });
   py::class_<TPyGeodesic>(m, "_Geodesic")

@@ -17,9 +17,10 @@
 #include "Arrays.h"
 #include "kestrane/Crs.h"
 #include "kestrane/DatumChain.h"
+#include "kestrane/DatumHeights.h"
 #include "kestrane/Geodesic.h"
 #include "kestrane/GridReductions.h"
-#include "kestrane/NTv2.h"
+#include "kestrane/Grids.h"
 #include "kestrane/QuotedInput.h"
 #include "kestrane/Refusals.h"
 
@@ -29,21 +30,41 @@ namespace {
 
 
 // A grid file read once in a process, by its path as given: every Transformer
-// of the process with that path shares it.
-std::shared_ptr<const TNtv2Grid> SharedGrid(const std::string& path) {
+// of the process with that path shares it. `keyword` names it in a refusal.
+TGridFile SharedGridFile(const std::string& path, const char* keyword) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const TNtv2Grid>> grids;
-  std::lock_guard lock(mutex);
-  std::shared_ptr<const TNtv2Grid>& grid = grids[path];
-  if (!grid) {
+  static std::map<std::string, std::shared_ptr<const TGridFile>> files;
+  std::shared_ptr<const TGridFile> file;
+  std::string failure;
+  {
+    // Without the GIL while the file is read, and while waiting for another
+    // thread that reads it.
+    py::gil_scoped_release release;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<const TGridFile>& slot = files[path];
     try {
-      grid = std::make_shared<const TNtv2Grid>(TNtv2Grid::ReadFile(path));
+      if (!slot) slot = std::make_shared<const TGridFile>(TGridFile::ReadFile(path));
+      file = slot;
     } catch (const EGridFileError& e) {
-      grids.erase(path);
-      RaiseParameterError("grid " + ShownName(path) + ": " + e.what());
+      files.erase(path);
+      failure = e.what();
     }
   }
-  return grid;
+  if (!file) RaiseParameterError(std::string(keyword) + " " + ShownName(path) + ": " + failure);
+  return *file;
+}
+
+// The path of a file argument: a str or an os.PathLike.
+std::string PathOf(py::handle path, const char* keyword, const char* what) {
+  if (!py::isinstance<py::str>(path) && !py::hasattr(path, "__fspath__"))
+    throw py::type_error(std::string(keyword) + ": the path of " + what + " (str or os.PathLike)");
+  return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
+}
+
+THeightKind HeightOf(const std::string& text, const char* keyword) {
+  if (text == "ellipsoidal") return hkEllipsoidal;
+  if (text == "ahd") return hkAhd;
+  RaiseParameterError(std::string(keyword) + ": unknown height " + QuotedInput(text) + " (\"ellipsoidal\" or \"ahd\")");
 }
 
 TCrs CrsOf(py::handle crs, const char* keyword) {
@@ -73,20 +94,63 @@ std::optional<long double> EpochOf(py::handle epoch, const char* keyword) {
 
 }  // namespace
 
-TPyChain::TPyChain(py::handle from, py::handle to, py::handle epoch, py::handle toEpoch,
-                   py::handle grid)
+TPyChain::TPyChain(py::handle from, py::handle to, py::handle epoch, py::handle toEpoch, const TPyChainFiles& files)
     : from_(CrsOf(from, "crs_from")), to_(CrsOf(to, "crs_to")) {
   TDatumChainOptions options = CrsChainOptions(from_, to_);
   options.Epoch = EpochOf(epoch, "epoch");
   options.ToEpoch = EpochOf(toEpoch, "to_epoch");
-  if (!grid.is_none()) {
-    if (!py::isinstance<py::str>(grid) && !py::hasattr(grid, "__fspath__"))
-      throw py::type_error("grid: the path of an NTv2 file (str or os.PathLike)");
-    gridPath_ = py::str(py::module_::import("os").attr("fspath")(grid)).cast<std::string>();
-    options.ShiftGrid = SharedGrid(gridPath_);
+  if (files.GridFrom.is_none() != files.GridTo.is_none())
+    RaiseParameterError(std::string(files.GridFrom.is_none() ? "grid_to" : "grid_from") +
+                        " needs the other end: grid_from= and grid_to= name the datums a grid file shifts between");
+  if (!files.GridFrom.is_none()) {
+    if (files.Grid.is_none()) RaiseParameterError("grid_from= and grid_to= are for grid=");
+    options.ShiftGridFrom = CrsOf(files.GridFrom, "grid_from").Datum;
+    options.ShiftGridTo = CrsOf(files.GridTo, "grid_to").Datum;
+  }
+  if (!files.Grid.is_none()) {
+    gridPath_ = PathOf(files.Grid, "grid", "an NTv2 or GeoTIFF file");
+    const TGridFile file = SharedGridFile(gridPath_, "grid");
+    try {
+      options.ShiftGrid = std::make_shared<const THorizontalGrid>(file);
+    } catch (const EGridFileError& e) {
+      RaiseParameterError("grid " + ShownName(gridPath_) + ": " + e.what());
+    }
+  }
+
+  // The heights: ellipsoidal, or AHD above the geoid of geoid= at that end.
+  TDatumHeightOptions heights;
+  heights.In = HeightOf(files.HeightIn, "height_in");
+  heights.Out = HeightOf(files.HeightOut, "height_out");
+  const bool ahd = heights.In == hkAhd || heights.Out == hkAhd;
+  if (ahd && files.Geoid.is_none())
+    RaiseParameterError("height_in=\"ahd\" and height_out=\"ahd\" need geoid= (a geoid file: AUSGeoid2020, GTX, GeoTIFF)");
+  if (!files.Geoid.is_none() && !ahd) RaiseParameterError("geoid= is for height_in=\"ahd\" or height_out=\"ahd\"");
+  if (!files.GeoidError.is_none() && files.Geoid.is_none()) RaiseParameterError("geoid_error= is for geoid=");
+  if (files.GeoidInterpolation != "bilinear" && files.GeoidInterpolation != "bicubic")
+    RaiseParameterError("geoid_interpolation: unknown interpolation " + QuotedInput(files.GeoidInterpolation) +
+                        " (\"bilinear\" or \"bicubic\")");
+  const TGridInterpolation how = files.GeoidInterpolation == "bicubic" ? giBicubic : giBilinear;
+  const auto geoid = [&](py::handle path, const char* keyword) {
+    geoidPaths_.push_back(PathOf(path, keyword, "a geoid file"));
+    const TGridFile file = SharedGridFile(geoidPaths_.back(), keyword);
+    try {
+      return std::make_shared<const TGeoidGrid>(file, how);
+    } catch (const EGridFileError& e) {
+      RaiseParameterError(std::string(keyword) + " " + ShownName(geoidPaths_.back()) + ": " + e.what());
+    }
+  };
+  if (ahd) {
+    if ((heights.In == hkAhd && from_.Kind == ckGeocentric) || (heights.Out == hkAhd && to_.Kind == ckGeocentric))
+      RaiseParameterError("AHD heights are for geographic and projected systems, not geocentric X, Y, Z (EPSG:" +
+                          std::to_string(from_.Kind == ckGeocentric ? from_.Code : to_.Code) + ")");
+    heights.Geoid = geoid(files.Geoid, "geoid");
+    if (!files.GeoidError.is_none()) heights.GeoidError = geoid(files.GeoidError, "geoid_error");
   }
   try {
     chain_ = std::make_shared<const TDatumChain>(options);
+    if (ahd) heights_ = std::make_shared<const TDatumHeights>(chain_, heights);
+  } catch (const EUnknownGridStep& e) {
+    RaiseParameterError(std::string(e.what()) + ": name the datums it shifts between with grid_from= and grid_to=");
   } catch (const EConvertError& e) {
     RaiseParameterError(e.what());
   }
@@ -101,11 +165,32 @@ py::tuple TPyChain::Transform(py::handle a, py::handle b, py::handle c, py::hand
   const std::array<const char*, 3> names = in == ctGeographic ? kGeographic
                                            : in == ctGrid     ? kGrid
                                                               : kGeocentric;
+  if (heights_) return TransformHeights(a, b, c, threads, errors, names);
   return ConvertEach<3, 3>({a, b, c}, names, threads, errors,
                            [&chain](const std::array<long double, 3>& v) {
                              const TChainPoint p = chain.Convert({{v[0], v[1], v[2]}, 0});
                              return std::array<long double, 3>{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
                            }).cast<py::tuple>();
+}
+
+// With AHD heights: the chain and the geoid, and N's uncertainty as a fourth
+// result where the geoid_error file is given.
+py::tuple TPyChain::TransformHeights(py::handle a, py::handle b, py::handle c, py::handle threads,
+                                     const std::string& errors, const std::array<const char*, 3>& names) const {
+  const TDatumHeights& heights = *heights_;
+  const auto convert = [&heights](const std::array<long double, 3>& v, long double* uncertainty) {
+    return heights.Convert({{v[0], v[1], v[2]}, 0}, uncertainty);
+  };
+  if (!heights.Options().GeoidError)
+    return ConvertEach<3, 3>({a, b, c}, names, threads, errors, [&convert](const std::array<long double, 3>& v) {
+             const TChainPoint p = convert(v, nullptr);
+             return std::array<long double, 3>{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
+           }).cast<py::tuple>();
+  return ConvertEach<3, 4>({a, b, c}, names, threads, errors, [&convert](const std::array<long double, 3>& v) {
+           long double uncertainty = 0;
+           const TChainPoint p = convert(v, &uncertainty);
+           return std::array<long double, 4>{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2], uncertainty};
+         }).cast<py::tuple>();
 }
 
 py::dict TPyChain::Describe(const TCrs& crs) {

@@ -4,36 +4,54 @@
 
 #include <pybind11/pybind11.h>
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Arguments.h"
 #include "kestrane/Crs.h"
 #include "kestrane/DatumChain.h"
+#include "kestrane/DatumHeights.h"
 #include "kestrane/Geodesic.h"
 #include "kestrane/GridDefinition.h"
 
 namespace kestrane::python {
 
+// What a chain takes beside its systems and epochs: a horizontal grid file
+// (NTv2 or GeoTIFF) and the datums it shifts between where it does not say;
+// AHD heights in or out with a geoid file and N's uncertainty grid (each file
+// a path, read once in the process).
+struct TPyChainFiles {
+  py::handle Grid = py::none(), GridFrom = py::none(), GridTo = py::none();
+  py::handle Geoid = py::none(), GeoidError = py::none();
+  std::string HeightIn = "ellipsoidal", HeightOut = "ellipsoidal", GeoidInterpolation = "bilinear";
+};
+
 // The datum chain from one system to the other, built once: the systems an
-// EPSG code (int or "EPSG:n") or a name give, the epochs, and an NTv2 file
-// read once in the process by its path. Transform takes and gives the
-// systems' own coordinates in Kestrane's order (latitude, longitude, height;
-// easting, northing, height; X, Y, Z).
+// EPSG code (int or "EPSG:n") or a name give, the epochs, and the files.
+// Transform takes and gives the systems' own coordinates in Kestrane's order
+// (latitude, longitude, height; easting, northing, height; X, Y, Z), and N's
+// uncertainty after them where a geoid_error file is given.
 class TPyChain {
 public:
-  TPyChain(py::handle from, py::handle to, py::handle epoch, py::handle toEpoch, py::handle grid);
+  TPyChain(py::handle from, py::handle to, py::handle epoch, py::handle toEpoch, const TPyChainFiles& files);
   py::tuple Transform(py::handle a, py::handle b, py::handle c, py::handle threads,
                       const std::string& errors) const;
   const TCrs& From() const { return from_; }
   const TCrs& To() const { return to_; }
   const std::string& GridPath() const { return gridPath_; }
+  const std::vector<std::string>& GeoidPaths() const { return geoidPaths_; }
   static py::dict Describe(const TCrs& crs);
 
 private:
   TCrs from_, to_;
+  py::tuple TransformHeights(py::handle a, py::handle b, py::handle c, py::handle threads,
+                             const std::string& errors, const std::array<const char*, 3>& names) const;
   std::string gridPath_;
+  std::vector<std::string> geoidPaths_;  // geoid=, geoid_error=
   std::shared_ptr<const TDatumChain> chain_;
+  std::shared_ptr<const TDatumHeights> heights_;  // where AHD heights are in or out
 };
 
 // Geodesics on one ellipsoid: Inverse gives (distance, azimuth12, azimuth2,

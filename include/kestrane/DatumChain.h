@@ -27,8 +27,10 @@
 #include <vector>
 
 #include "kestrane/Datums.h"
+#include "kestrane/Errors.h"
 #include "kestrane/Export.h"
 #include "kestrane/Geocentric.h"
+#include "kestrane/Grids.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/Helmert.h"
 #include "kestrane/NTv2.h"
@@ -99,12 +101,32 @@ struct TDatumChainOptions {
   // rates. Where the input is no such frame (GDA2020 to ITRF2014), it may
   // stand in for Epoch, not beside it.
   std::optional<long double> ToEpoch;
-  // An NTv2 grid in place of the path's 7-parameter step that it models: the
-  // step between the datums the file's SYSTEM_F and SYSTEM_T name (in either
-  // order) where both are datum names; where they are not, the step whose
-  // ellipsoids match MAJOR_F and MAJOR_T (its forward taken as the published
-  // direction). Refused where no step, or more than one, matches.
-  std::shared_ptr<const TNtv2Grid> ShiftGrid;
+  // A horizontal grid file (NTv2 or GeoTIFF, read by content: kestrane/Grids.h)
+  // in place of the path's 7-parameter step that it models: the step between
+  // the datums the file names, in either order (its published direction the
+  // file's), or ShiftGridFrom and ShiftGridTo name. An NTv2 file names them
+  // by SYSTEM_F and SYSTEM_T where both are datum names; a GeoTIFF by the
+  // EPSG codes of its source and target systems (TGridFile::SourceCrsCode,
+  // TargetCrsCode: GDA94's 4283 and GDA2020's 7844 in PROJ's
+  // au_icsm_GDA94_GDA2020_conformal.tif). An NTv2 file that names none is
+  // the step whose ellipsoids match MAJOR_F and MAJOR_T (its forward taken as
+  // the published direction). Refused where no step matches, or more than
+  // one; EUnknownGridStep where the file does not tell and no datums are
+  // given. (A TNtv2Grid, which programs written before the GeoTIFF grids set,
+  // is such a grid.)
+  std::shared_ptr<const THorizontalGrid> ShiftGrid;
+  // The datums ShiftGrid shifts from and to, both or neither: for a file that
+  // does not name them (a GeoTIFF without EPSG codes, an NTv2 file whose
+  // ellipsoids fit more than one step). Where the file names its datums these
+  // must be the same, else the chain is refused.
+  std::optional<TDatum> ShiftGridFrom, ShiftGridTo;
+};
+
+// A grid file that does not tell which step of the path it stands in for
+// (above): name its datums (TDatumChainOptions::ShiftGridFrom, ShiftGridTo).
+class KESTRANE_API EUnknownGridStep : public EConvertError {
+public:
+  using EConvertError::EConvertError;
 };
 
 class KESTRANE_API TDatumChain {
@@ -132,7 +154,7 @@ private:
     opToGeographic,  // geocentric → geographic
     opHelmertForward,
     opHelmertReverse,
-    opShiftForward,  // grid file, SYSTEM_F → SYSTEM_T
+    opShiftForward,  // grid file, its source → its target
     opShiftReverse,
     opToGrid,  // latitude, longitude → easting, northing
   };

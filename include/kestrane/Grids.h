@@ -95,6 +95,13 @@ public:
   const std::string& TargetSystem() const;
   long double SourceMajorAxis() const;
   long double TargetMajorAxis() const;
+  // The EPSG codes of the systems a GeoTIFF grid shifts from and to, where
+  // the file gives them (source_crs_epsg_code or the GeodeticCRSGeoKey, and
+  // target_crs_epsg_code, or the codes of an ImageDescription that reads
+  // "… (EPSG:4283) to … (EPSG:7844)", as PROJ's grids are written); 0 where
+  // it does not, and for the other formats.
+  int SourceCrsCode() const;
+  int TargetCrsCode() const;
 
 private:
   friend class THorizontalGrid;
@@ -117,6 +124,9 @@ public:
   const std::string& TargetSystem() const { return file_.TargetSystem(); }
   long double SourceMajorAxis() const { return file_.SourceMajorAxis(); }
   long double TargetMajorAxis() const { return file_.TargetMajorAxis(); }
+  // A GeoTIFF's EPSG codes, as TGridFile gives them.
+  int SourceCrsCode() const { return file_.SourceCrsCode(); }
+  int TargetCrsCode() const { return file_.TargetCrsCode(); }
   std::size_t SubGridCount() const { return file_.SubGridCount(); }
 
   // The shift at a point, in arc seconds north and east, bilinear in the

@@ -33,7 +33,9 @@
 
 namespace kestrane {
 
-// An NTv2 datum shift file, as the datum chain's grid step takes it.
+// An NTv2 datum shift file, and no other format: the datum chain's grid step
+// took only these before it took any THorizontalGrid (NTv2 or GeoTIFF, read
+// by content), and programs written then keep building with it.
 class KESTRANE_API TNtv2Grid : public THorizontalGrid {
 public:
   // Reads the bytes of a .gsb file, little- or big-endian. Refuses a file that

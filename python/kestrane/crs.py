@@ -40,37 +40,70 @@ class Transformer:
     each system's own axis order, as EPSG defines it (EPSG:4283 latitude,
     longitude; EPSG:28356 easting, northing; EPSG:7842 X, Y, Z), unless
     always_xy=True, which takes and gives longitude, latitude (easting,
-    northing) as pyproj does. Heights are ellipsoidal; a point without one is
-    taken at 0. It pickles by its arguments (a grid file by its path), so a
-    Dask worker rebuilds it and reads the file itself, once per process.
+    northing) as pyproj does. Heights are ellipsoidal unless height_in or
+    height_out says "ahd"; a point without one is taken at 0. It pickles by
+    its arguments (each file by its path), so a Dask worker rebuilds it and
+    reads the files itself, once per process.
     """
 
     def __init__(self, crs_from, crs_to, *, always_xy: bool = False, epoch: Optional[float] = None,
-                 to_epoch: Optional[float] = None, grid=None):
+                 to_epoch: Optional[float] = None, grid=None, grid_from=None, grid_to=None, geoid=None,
+                 height_in: str = "ellipsoidal", height_out: str = "ellipsoidal", geoid_error=None,
+                 geoid_interpolation: str = "bilinear"):
         self._arguments = (crs_from, crs_to, bool(always_xy), epoch, to_epoch, grid)
-        self._chain = _kestrane._Chain(crs_from, crs_to, epoch, to_epoch, grid)
+        self._files = dict(grid_from=grid_from, grid_to=grid_to, geoid=geoid, height_in=height_in,
+                           height_out=height_out, geoid_error=geoid_error,
+                           geoid_interpolation=geoid_interpolation)
+        self._chain = _kestrane._Chain(crs_from, crs_to, epoch, to_epoch, grid, **self._files)
         self.always_xy = bool(always_xy)
         self.source_crs = self._chain.source
         self.target_crs = self._chain.target
+        self._ahd = "ahd" in (height_in, height_out)
+        self._uncertainty = geoid_error is not None
 
     @classmethod
     def from_crs(cls, crs_from, crs_to, *, always_xy: bool = False, epoch: Optional[float] = None,
-                 to_epoch: Optional[float] = None, grid=None) -> "Transformer":
+                 to_epoch: Optional[float] = None, grid=None, grid_from=None, grid_to=None, geoid=None,
+                 height_in: str = "ellipsoidal", height_out: str = "ellipsoidal", geoid_error=None,
+                 geoid_interpolation: str = "bilinear") -> "Transformer":
         """The transformer from crs_from to crs_to.
 
         epoch: the decimal year of the coordinates where a system is ITRF2014
         or ATRF2014 (required there); to_epoch: the output's, where it is such
-        a frame at another epoch. grid: an NTv2 file (path) in place of the
-        7-parameter step it models. Raises kestrane.ParameterError for what
-        cannot be carried out (an unknown code, WGS 84's ensemble to another
-        datum, an epoch where no end has one) with the reason.
+        a frame at another epoch.
+
+        grid: a horizontal grid file (path; NTv2 .gsb or PROJ's GeoTIFF .tif,
+        told by its content) in place of the 7-parameter step it models: the
+        step between the datums the file names (NTv2's SYSTEM_F and SYSTEM_T,
+        a GeoTIFF's EPSG codes). grid_from, grid_to: those datums (a name or
+        an EPSG code) for a file that does not name them.
+
+        geoid: a geoid file (AUSGeoid2020's .gsb, GTX, GeoTIFF) for heights on
+        the Australian Height Datum, H = h - N: height_in="ahd" takes the
+        heights given as AHD (N at the point given), height_out="ahd" gives
+        AHD heights (N at the point found); "ellipsoidal" (the default) takes
+        or gives ellipsoidal heights. geoid_error: N's uncertainty grid
+        (AUSGeoid2020's _error.gsb), whose value at the AHD end transform()
+        gives as a fourth array. geoid_interpolation: "bilinear" (as PROJ's
+        vgridshift) or "bicubic". These are kestrane-convert datum's --grid,
+        --grid-from, --grid-to, --geoid, --height-in, --height-out,
+        --geoid-error and --interpolation.
+
+        Raises kestrane.ParameterError for what cannot be carried out (an
+        unknown code, WGS 84's ensemble to another datum, an epoch where no
+        end has one, a file that cannot be used, a grid for no step of the
+        path) with the reason.
         """
-        return cls(crs_from, crs_to, always_xy=always_xy, epoch=epoch, to_epoch=to_epoch, grid=grid)
+        return cls(crs_from, crs_to, always_xy=always_xy, epoch=epoch, to_epoch=to_epoch, grid=grid,
+                   grid_from=grid_from, grid_to=grid_to, geoid=geoid, height_in=height_in,
+                   height_out=height_out, geoid_error=geoid_error, geoid_interpolation=geoid_interpolation)
 
     def __reduce__(self):
         crs_from, crs_to, always_xy, epoch, to_epoch, grid = self._arguments
+        files = {k: (str(v) if k in ("geoid", "geoid_error") and v is not None else v)
+                 for k, v in self._files.items()}
         return (_rebuild, (crs_from, crs_to, always_xy, epoch, to_epoch,
-                           None if grid is None else str(grid)))
+                           None if grid is None else str(grid), files))
 
     def __repr__(self) -> str:
         return (f"kestrane.Transformer.from_crs({self.source_crs['name']!r} (EPSG:{self.source_crs['code']}), "
@@ -82,7 +115,8 @@ class Transformer:
     def transform(self, xx, yy, zz=None, *, errors: str = "raise", threads: Optional[int] = None):
         """The points transformed: (xx, yy) or, with zz or a geocentric end,
         (xx, yy, zz), each a float64 array of the inputs' broadcast shape
-        (a numpy scalar for scalars).
+        (a numpy scalar for scalars); with geoid_error, N's uncertainty (m)
+        after them. AHD heights need zz.
 
         errors="raise" raises kestrane.ConvertError for the first point
         without an answer (its index in the message and in .index); "nan"
@@ -93,14 +127,16 @@ class Transformer:
         source, target = self.source_crs, self.target_crs
         if zz is None and source["kind"] == "geocentric":
             raise TypeError("transform: geocentric coordinates need zz (Z)")
+        if zz is None and self._ahd:
+            raise TypeError("transform: AHD heights (height_in or height_out \"ahd\") need zz, the heights")
         a, b = (yy, xx) if self._swaps(source) else (xx, yy)
         c = 0.0 if zz is None else zz
-        r0, r1, r2 = self._chain.transform(a, b, c, threads=threads, errors=errors)
+        r0, r1, r2, *uncertainty = self._chain.transform(a, b, c, threads=threads, errors=errors)
         if self._swaps(target):
             r0, r1 = r1, r0
         if zz is None and target["kind"] != "geocentric":
             return r0, r1
-        return r0, r1, r2
+        return (r0, r1, r2, *uncertainty)
 
     def itransform(self, points: Iterable, *, errors: str = "raise",
                    threads: Optional[int] = None) -> Iterator[tuple]:
@@ -116,8 +152,9 @@ class Transformer:
         return iter(zip(*(np.asarray(r).tolist() for r in result)))
 
 
-def _rebuild(crs_from, crs_to, always_xy, epoch, to_epoch, grid):
-    return Transformer(crs_from, crs_to, always_xy=always_xy, epoch=epoch, to_epoch=to_epoch, grid=grid)
+def _rebuild(crs_from, crs_to, always_xy, epoch, to_epoch, grid, files=None):
+    return Transformer(crs_from, crs_to, always_xy=always_xy, epoch=epoch, to_epoch=to_epoch, grid=grid,
+                       **(files or {}))
 
 
 # The ellipsoids Geod knows by name (pyproj's names, and Kestrane's).
@@ -253,15 +290,18 @@ def _register_pandas_accessor():
     class KestraneAccessor:
         """df.kestrane.transform(crs_from, crs_to, x="lon", y="lat", z=None):
         a new frame, the input's columns and index with the results beside
-        them, named after the target datum (gda2020_easting, ...)."""
+        them, named after the target datum (gda2020_easting, ...). The
+        keywords of Transformer.from_crs (grid, geoid, height_out, ...) pass
+        through; with geoid_error, N's uncertainty is the column
+        gda2020_height_uncertainty."""
 
         def __init__(self, frame):
             self._frame = frame
 
         def transform(self, crs_from, crs_to, x: str = "lon", y: str = "lat", z: Optional[str] = None,
-                      *, epoch=None, to_epoch=None, grid=None, errors: str = "raise", threads=None):
+                      *, epoch=None, to_epoch=None, grid=None, errors: str = "raise", threads=None, **options):
             t = Transformer.from_crs(crs_from, crs_to, always_xy=True, epoch=epoch, to_epoch=to_epoch,
-                                     grid=grid)
+                                     grid=grid, **options)
             frame = self._frame
             zz = None if z is None else frame[z].to_numpy(dtype=float, na_value=np.nan)
             result = t.transform(frame[x].to_numpy(dtype=float, na_value=np.nan),
@@ -271,7 +311,7 @@ def _register_pandas_accessor():
             prefix = target["datum"].lower() + "_"
             names = {"latitude, longitude": ["longitude", "latitude", "height"],
                      "easting, northing": ["easting", "northing", "height"],
-                     "x, y, z": ["x", "y", "z"]}[target["axes"]]
+                     "x, y, z": ["x", "y", "z"]}[target["axes"]] + ["height_uncertainty"]
             out = frame.copy()
             for name, values in zip(names, result):
                 out[prefix + name] = np.asarray(values)

@@ -75,3 +75,38 @@ def test_transformer_with_a_grid_file_on_a_local_cluster_matches_one_process(tmp
     np.testing.assert_array_equal(result["gda2020_lon"].to_numpy(), lon)
     np.testing.assert_array_equal(result["gda2020_lat"].to_numpy(), lat)
     assert np.all(np.abs(lat - frame["lat"].to_numpy()) * 3600 > 1.3)  # the file's shift
+
+
+def test_transformer_with_a_geoid_and_a_geotiff_grid_on_a_local_cluster_matches_one_process(tmp_path):
+    """AHD heights out through a GeoTIFF grid on two worker processes: each
+    worker opens the geoid and the grid by their paths itself, and the numbers
+    are this process's, exactly."""
+    import pandas as pd
+
+    from gridfiles import write_test_geoid, write_test_geotiff
+
+    # A geoid over the test grid's 30°S to 20°S, 130°E to 140°E.
+    geoid = write_test_geoid(str(tmp_path / "geoid.gtx"), lambda lat, lon: 10 + 0.5 * (lon - 130) - 0.2 * lat,
+                             south=-30.0, west=130.0, step=0.25, rows=41, columns=41)
+    grid = write_test_geotiff(str(tmp_path / "grid.tif"))
+    rng = np.random.default_rng(13)
+    n = 20_000
+    frame = pd.DataFrame({"lon": rng.uniform(130.5, 139.5, n), "lat": rng.uniform(-29.5, -20.5, n),
+                          "h": rng.uniform(0, 900, n)})
+    transformer = kestrane.Transformer.from_crs(4283, 7844, always_xy=True, grid=grid, geoid=geoid,
+                                                height_out="ahd")
+
+    def convert(points):
+        lon, lat, ahd = transformer.transform(points["lon"].to_numpy(), points["lat"].to_numpy(),
+                                              points["h"].to_numpy(), threads=1)
+        return points.assign(gda2020_lon=lon, gda2020_lat=lat, ahd=ahd)
+
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
+                                  dashboard_address=None) as cluster, distributed.Client(cluster):
+        points = dd.from_pandas(frame, npartitions=4)
+        meta = {"lon": "f8", "lat": "f8", "h": "f8", "gda2020_lon": "f8", "gda2020_lat": "f8", "ahd": "f8"}
+        result = points.map_partitions(convert, meta=meta).compute()
+    expected = convert(frame)
+    for name in ("gda2020_lon", "gda2020_lat", "ahd"):
+        np.testing.assert_array_equal(result[name].to_numpy(), expected[name].to_numpy())
+    assert np.all(frame["h"].to_numpy() - expected["ahd"].to_numpy() > 10)  # N taken out

@@ -252,6 +252,8 @@ const TOption kOptions[] = {
     {"--epoch", kDatum, true, &KeepDatumText<&TDatumTexts::Epoch>},
     {"--to-epoch", kDatum, true, &KeepDatumText<&TDatumTexts::ToEpoch>},
     {"--grid", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::GridFile>},
+    {"--grid-from", kDatum, true, &KeepDatumText<&TDatumTexts::GridFrom>},
+    {"--grid-to", kDatum, true, &KeepDatumText<&TDatumTexts::GridTo>},
     {"--geoid", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::GeoidFile>},
     {"--interpolation", kDatum | kShift, true, &KeepDatumText<&TDatumTexts::Interpolation>},
     {"--geoid-error", kDatum, true, &KeepDatumText<&TDatumTexts::GeoidErrorFile>},

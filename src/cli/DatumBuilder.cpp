@@ -153,13 +153,14 @@ void BuildDatum(TParse& parse) {
   // The heights: ellipsoidal, or above the geoid of --geoid at that end, where
   // the points are geographic or grid coordinates.
   const auto heightKind = [](const char* option, const std::optional<std::string>& text) {
-    if (!text || EqualsIgnoringCase(*text, "ellipsoidal")) return THeightKind::Ellipsoidal;
-    if (EqualsIgnoringCase(*text, "ahd")) return THeightKind::Ahd;
+    if (!text || EqualsIgnoringCase(*text, "ellipsoidal")) return hkEllipsoidal;
+    if (EqualsIgnoringCase(*text, "ahd")) return hkAhd;
     throw EUsageError(std::string(option) + ": unknown height " + QuotedInput(*text) + " (ellipsoidal or ahd)");
   };
-  settings.HeightIn = heightKind("--height-in", t.HeightIn);
-  settings.HeightOut = heightKind("--height-out", t.HeightOut);
-  const bool ahdIn = settings.HeightIn == THeightKind::Ahd, ahdOut = settings.HeightOut == THeightKind::Ahd;
+  TDatumHeightOptions heights;
+  heights.In = heightKind("--height-in", t.HeightIn);
+  heights.Out = heightKind("--height-out", t.HeightOut);
+  const bool ahdIn = heights.In == hkAhd, ahdOut = heights.Out == hkAhd;
   if ((ahdIn || ahdOut) && !t.GeoidFile) throw EUsageError("--height-in ahd and --height-out ahd need --geoid FILE");
   if (t.GeoidFile && !ahdIn && !ahdOut) throw EUsageError("--geoid is for --height-in ahd or --height-out ahd");
   if (t.GeoidErrorFile && !t.GeoidFile) throw EUsageError("--geoid-error is for --geoid");
@@ -167,28 +168,29 @@ void BuildDatum(TParse& parse) {
   if ((ahdIn && options.In == ctGeocentric) || (ahdOut && options.Out == ctGeocentric))
     throw EUsageError("AHD heights are for geographic and grid coordinates (--in and --out geo or grid), not xyz");
 
-  if (t.GridFile) {
-    try {
-      options.ShiftGrid = std::make_shared<const TNtv2Grid>(TNtv2Grid::ReadFile(*t.GridFile));
-    } catch (const EGridFileError& e) {
-      throw EFileError("--grid " + ShownName(*t.GridFile) + ": " + e.what());
-    }
+  // --grid FILE (NTv2 or GeoTIFF) in place of the step it models, which the
+  // file names or --grid-from and --grid-to do.
+  if ((t.GridFrom || t.GridTo) && !t.GridFile) throw EUsageError("--grid-from and --grid-to are for --grid FILE");
+  if (t.GridFrom.has_value() != t.GridTo.has_value())
+    throw EUsageError(std::string(t.GridFrom ? "--grid-from" : "--grid-to") +
+                      " needs the other end: --grid-from DATUM --grid-to DATUM");
+  if (t.GridFrom) {
+    const auto datum = [](const char* option, const std::string& text) {
+      const std::optional<TDatum> d = FindDatum(text);
+      if (!d) throw EUsageError(std::string(option) + ": unknown datum " + QuotedInput(text) + " (" + DatumNames() + ")");
+      return *d;
+    };
+    options.ShiftGridFrom = datum("--grid-from", *t.GridFrom);
+    options.ShiftGridTo = datum("--grid-to", *t.GridTo);
   }
-  if (t.GeoidFile) settings.Geoid = GeoidOption("--geoid", *t.GeoidFile, t.Interpolation);
-  if (t.GeoidErrorFile) settings.GeoidError = GeoidOption("--geoid-error", *t.GeoidErrorFile, t.Interpolation);
-  // Grid coordinates' latitude and longitude on their own datum, for the geoid.
-  const auto geographicOf = [&](TDatum datum) {
-    TDatumChainOptions o;
-    o.From = o.To = datum;
-    o.In = ctGrid, o.Out = ctGeographic;
-    o.Grid = options.Grid;
-    return std::make_shared<const TDatumChain>(o);
-  };
-  if (ahdIn && options.In == ctGrid) settings.InGeographic = geographicOf(options.From);
-  if (ahdOut && options.Out == ctGrid)
-    settings.OutGeographic = geographicOf(options.To);
+  if (t.GridFile) options.ShiftGrid = ShiftGridOption(*t.GridFile);
+  if (t.GeoidFile) heights.Geoid = GeoidOption("--geoid", *t.GeoidFile, t.Interpolation);
+  if (t.GeoidErrorFile) heights.GeoidError = GeoidOption("--geoid-error", *t.GeoidErrorFile, t.Interpolation);
   try {
     settings.Chain = std::make_shared<const TDatumChain>(options);
+    if (ahdIn || ahdOut) settings.Heights = std::make_shared<const TDatumHeights>(settings.Chain, heights);
+  } catch (const EUnknownGridStep& e) {
+    throw EUsageError(std::string(e.what()) + ": name the datums it shifts between with --grid-from DATUM --grid-to DATUM");
   } catch (const EConvertError& e) {
     throw EUsageError(e.what());
   }

@@ -124,7 +124,7 @@ TDatumPointConverter::TDatumPointConverter(const TDatumSettings& settings)
       resultNames_ = {"x", "y", "z"};
       break;
   }
-  if (settings_.GeoidError) resultNames_.push_back("height_uncertainty");
+  if (settings_.Heights && settings_.Heights->Options().GeoidError) resultNames_.push_back("height_uncertainty");
   for (std::string& name : resultNames_) name.insert(0, prefix);
   for (const std::string& name : resultNames_) fields_.Results.push_back(name);
 }
@@ -139,32 +139,14 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   const bool height = !heightIn_ || !coordinates[i + 2].empty();
   point.Coordinates[2] = height ? fields_.Read(i + 2, coordinates[i + 2], style) : 0;
 
-  // With the geoid: AHD heights in, taken to ellipsoidal heights at the point
-  // given; AHD heights out, from the ellipsoidal heights at the point found;
-  // N's uncertainty at the end whose heights are AHD.
-  const TDatumSettings& s = settings_;
-  const bool ahdIn = s.HeightIn == THeightKind::Ahd, ahdOut = s.HeightOut == THeightKind::Ahd;
-  if ((ahdIn || ahdOut) && !height) throw ELineError("missing height", "an AHD height needs a height");
-  const auto geographic = [](const TChainPoint& p, const std::shared_ptr<const TDatumChain>& toGeographic) {
-    const TChainPoint g = toGeographic ? toGeographic->Convert(p) : p;
-    return TLatitudeLongitude{g.Coordinates[0], g.Coordinates[1]};
-  };
+  // With the geoid: AHD heights in or out (kestrane/DatumHeights.h), and N's
+  // uncertainty at the end whose heights are AHD.
+  const TDatumHeights* heights = settings_.Heights.get();
+  if (heights && !height) throw ELineError("missing height", "an AHD height needs a height");
   TChainPoint result;
   long double uncertainty = 0;
   try {
-    TLatitudeLongitude in{};
-    if (ahdIn) {
-      in = geographic(point, s.InGeographic);
-      point.Coordinates[2] = s.Geoid->EllipsoidalHeight(in, point.Coordinates[2]);
-    }
-    result = chain_.Convert(point);
-    if (ahdOut) {
-      const TLatitudeLongitude at = geographic(result, s.OutGeographic);
-      result.Coordinates[2] = s.Geoid->GeoidHeight(at, result.Coordinates[2]);
-      if (s.GeoidError) uncertainty = s.GeoidError->Separation(at);
-    } else if (s.GeoidError) {
-      uncertainty = s.GeoidError->Separation(in);
-    }
+    result = heights ? heights->Convert(point, &uncertainty) : chain_.Convert(point);
   } catch (const EOutsideGrid& e) {
     throw ELineError("outside the grid file", e.what());
   } catch (const EConvertError& e) {
@@ -194,7 +176,7 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
          {result.Coordinates[1], decimals},
          {result.Coordinates[2], kDatumHeightDecimals}},
         style);
-    if (s.GeoidError) {
+    if (heights && heights->Options().GeoidError) {
       out.Append(style.Separator);
       AppendNumbers(out, {{uncertainty, kDatumHeightDecimals}}, style);
     }
@@ -288,7 +270,7 @@ std::string DatumListText() {
     } else {
       text += "    " + parameters(t.Values, "") + "\n";
     }
-    if (t.GridAlternative) text += "    an NTv2 grid file (--grid FILE) may stand in for it\n";
+    if (t.GridAlternative) text += "    a grid file (--grid FILE, NTv2 or GeoTIFF) may stand in for it\n";
   }
   text +=
       "\nOther pairs go through GDA94 and GDA2020: AGD66 and AGD84 to GDA94, GDA94 to GDA2020,\n"

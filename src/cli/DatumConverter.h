@@ -12,6 +12,7 @@
 
 #include "Converters.h"
 #include "kestrane/DatumChain.h"
+#include "kestrane/DatumHeights.h"
 #include "kestrane/Grids.h"
 
 namespace kestrane {
@@ -25,27 +26,20 @@ inline constexpr int kDatumDegreeDecimals = 10;     // latitude, longitude (--de
 // The texts of datum's own options, and shift's, kept until all options are
 // in (the coordinates of --columns depend on --in and --zone).
 struct TDatumTexts {
-  std::optional<std::string> From, To, Epoch, ToEpoch, GridFile, In, Out, Columns;
+  std::optional<std::string> From, To, Epoch, ToEpoch, GridFile, GridFrom, GridTo, In, Out, Columns;
   std::optional<std::string> GeoidFile, GeoidErrorFile, Interpolation, HeightIn, HeightOut;
   bool List = false;
   bool Inverse = false;  // shift --inverse
 };
-
-// The heights a line holds or is written with: ellipsoidal, or above the
-// geoid (AHD, H = h − N, N from --geoid).
-enum class THeightKind { Ellipsoidal, Ahd };
 
 struct TDatumSettings {
   bool List = false;  // datum --list: the datums and transformations, nothing converted
   // Built from the options before any line is read (a grid file read once).
   std::shared_ptr<const TDatumChain> Chain;
   int Decimals = kDatumGridDecimals;  // of E, N; of X, Y, Z; of latitude and longitude
-  // --geoid and --geoid-error, and the heights in and out; for grid
-  // coordinates, the chains that give their latitude and longitude on their
-  // own datum, where the geoid is looked up.
-  std::shared_ptr<const TGeoidGrid> Geoid, GeoidError;
-  THeightKind HeightIn = THeightKind::Ellipsoidal, HeightOut = THeightKind::Ellipsoidal;
-  std::shared_ptr<const TDatumChain> InGeographic, OutGeographic;
+  // The chain with AHD heights in or out (--geoid, --height-in,
+  // --height-out, --geoid-error); none where the heights are ellipsoidal.
+  std::shared_ptr<const TDatumHeights> Heights;
 };
 
 // The coordinates of datum's lines: LAT LON [H] (geographic), E N [H] (grid),

@@ -13,6 +13,7 @@
 
 #include "CommandRun.h"
 #include "ConvertCommand.h"
+#include "geodesy/GridTestFiles.h"
 #include "geodesy/Ntv2TestFile.h"
 #include "kestrane/FloatEnvironment.h"
 #include "kestrane/NTv2.h"
@@ -353,7 +354,7 @@ TEST_F(DatumCommand, GridFileStandsInForTheHelmertStep) {
     int Status;
   } refused[] = {
       {damaged.Path(), "NTv2 file truncated", kExitFailedLines},
-      {missing, "--grid /nonexistent/a.gsb: NTv2 file cannot be opened", kExitFailedLines},
+      {missing, "--grid /nonexistent/a.gsb: grid file cannot be opened", kExitFailedLines},
       {other.Path(), "the grid file is for AGD66 to GDA94, which is no step from GDA94 to GDA2020", kExitUsage},
   };
   for (const auto& r : refused) {
@@ -371,6 +372,67 @@ TEST_F(DatumCommand, GridFileStandsInForTheHelmertStep) {
             kExitOk);
 }
 
+// --grid with a GeoTIFF file, as PROJ's au_icsm_*.tif are laid out: the step
+// its EPSG codes name, both ways; one that names none is refused before any
+// line with how to name it, and --grid-from and --grid-to name it.
+TEST_F(DatumCommand, GeoTiffGridStandsInForTheStepItNames) {
+  const std::vector<test::TTestSubGrid> grids = test::ParentAndChild();
+  const auto tiff = [&](int source, int target) {
+    test::TTiffLayout l;
+    l.SourceCode = source, l.TargetCode = target;
+    l.Separate = true, l.TileSize = 16, l.Compression = COMPRESSION_ADOBE_DEFLATE;
+    return test::TiffBytes({test::ImageOf(grids[0]), test::ImageOf(grids[1])}, l);
+  };
+  const TGridFile named(tiff(4283, 7844)), unnamed(tiff(0, 0));
+  const THorizontalGrid grid = THorizontalGrid::ReadFile(named.Path());
+  const TLatitudeLongitude there = grid.Forward({-25.1L, 134.2L});
+  const struct {
+    std::vector<std::string> Args;
+    TLatitudeLongitude Expected;
+  } accepted[] = {
+      {{"--from", "GDA94", "--to", "GDA2020", "--grid", named.Path()}, there},
+      {{"--from", "EPSG:4283", "--to", "EPSG:7844", "--grid", named.Path()}, there},
+      {{"--from", "GDA94", "--to", "GDA2020", "--grid", unnamed.Path(), "--grid-from", "gda94", "--grid-to", "GDA2020"},
+       there},
+      {{"--from", "GDA2020", "--to", "GDA94", "--grid", named.Path()}, grid.Reverse({-25.1L, 134.2L})},
+  };
+  for (const auto& c : accepted) {
+    std::vector<std::string> args{"datum", "--pods", "12"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun run = RunCommand(args, "-25.1 134.2 100\n");
+    EXPECT_EQ(run.Status, kExitOk) << run.Err;
+    const std::vector<long double> v = Numbers(run.Out);
+    ASSERT_EQ(v.size(), 3u) << run.Out;
+    EXPECT_NEAR(static_cast<double>(v[0]), static_cast<double>(c.Expected.Latitude), 1e-12);
+    EXPECT_NEAR(static_cast<double>(v[1]), static_cast<double>(c.Expected.Longitude), 1e-12);
+    EXPECT_EQ(v[2], 100);
+  }
+  const struct {
+    std::vector<std::string> Args;
+    const char* Message;
+  } refused[] = {
+      {{"--grid", unnamed.Path()},
+       "the grid file does not say which datums it shifts between: its GeoTIFF metadata gives no EPSG codes of its "
+       "source and target systems (GeodeticCRSGeoKey or source_crs_epsg_code, and target_crs_epsg_code): name the "
+       "datums it shifts between with --grid-from DATUM --grid-to DATUM"},
+      {{"--grid", named.Path(), "--grid-from", "AGD66", "--grid-to", "GDA94"},
+       "the grid file is for GDA94 to GDA2020 (EPSG:4283 to EPSG:7844), not AGD66 to GDA94 as given"},
+      {{"--grid-from", "GDA94", "--grid-to", "GDA2020"}, "--grid-from and --grid-to are for --grid FILE"},
+      {{"--grid", unnamed.Path(), "--grid-to", "GDA2020"},
+       "--grid-to needs the other end: --grid-from DATUM --grid-to DATUM"},
+      {{"--grid", unnamed.Path(), "--grid-from", "GDA95", "--grid-to", "GDA2020"},
+       "--grid-from: unknown datum \"GDA95\""},
+  };
+  for (const auto& r : refused) {
+    std::vector<std::string> args{"datum", "--from", "GDA94", "--to", "GDA2020"};
+    args.insert(args.end(), r.Args.begin(), r.Args.end());
+    const TRun run = RunCommand(args, "-25.1 134.2\n");
+    EXPECT_EQ(run.Status, kExitUsage) << r.Message;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(r.Message), std::string::npos) << run.Err;
+  }
+}
+
 // --list: every datum with its ellipsoid, every transformation with its
 // published parameters and their source. The help text shows the command.
 TEST_F(DatumCommand, ListsTheDatumsAndTransformations) {
@@ -385,7 +447,7 @@ TEST_F(DatumCommand, ListsTheDatumsAndTransformations) {
            "GDA94 to GDA2020: GDA2020 Technical Manual v1.2, section 3.1 (EPSG:8048)\n"
            "    Tx 0.06155 Ty -0.01087 Tz -0.04019 Rx -0.0394924 Ry -0.0327221 Rz -0.0328979 Sc "
            "-0.009994\n"
-           "    an NTv2 grid file (--grid FILE) may stand in for it\n",
+           "    a grid file (--grid FILE, NTv2 or GeoTIFF) may stand in for it\n",
            "AGD66 to GDA94: GDA94 Technical Manual v2.4, chapter 7 (EPSG:15979)\n"
            "    Tx -117.808 Ty -51.536 Tz 137.784 Rx -0.303 Ry -0.446 Rz -0.234 Sc -0.29\n",
            "AGD84 to GDA94: GDA94 Technical Manual v2.4, chapter 7 (EPSG:1280)\n"

@@ -170,6 +170,28 @@ TEST_F(ShiftCommand, DatumTakesHeightsToAndFromAhd) {
   EXPECT_EQ(off.Out, "error: outside the grid file\n");
 }
 
+// AHD heights out of grid coordinates in another zone than the input's
+// (MGA94 zone 56 to MGA2020 zone 55): N at the point's latitude and
+// longitude, found on the output's own grid, as for geographic output.
+TEST_F(ShiftCommand, DatumLooksUpNOnTheOutputsOwnGrid) {
+  const TTestFile file(Geoid(), ".gtx");
+  const TRun mga94 = RunCommand({"datum", "--from", "GDA94", "--to", "EPSG:28356", "--precision", "6"},
+                                "-34.9 150.3 80\n");
+  ASSERT_EQ(mga94.Status, kExitOk) << mga94.Err;
+  const TRun zones = RunCommand({"datum", "--from", "EPSG:28356", "--to", "EPSG:7855", "--geoid", file.Path(),
+                                 "--height-out", "ahd"},
+                                mga94.Out);
+  const TRun geographic = RunCommand({"datum", "--from", "GDA94", "--to", "GDA2020", "--geoid", file.Path(),
+                                      "--height-out", "ahd"},
+                                     "-34.9 150.3 80\n");
+  EXPECT_EQ(zones.Status, kExitOk) << zones.Err;
+  const std::vector<long double> z = Numbers(zones.Out), g = Numbers(geographic.Out);
+  ASSERT_EQ(z.size(), 3u) << zones.Out;
+  ASSERT_EQ(g.size(), 3u) << geographic.Out;
+  EXPECT_EQ(z[2], g[2]);  // to the 0.1 mm written
+  EXPECT_LT(static_cast<double>(z[2]), 70);  // N of some 20 m taken out
+}
+
 // Options that cannot go together are usage errors (status 2, with the
 // usage); a grid file that cannot be used is a failed file (status 1, its
 // reason, no usage), before any line is read.

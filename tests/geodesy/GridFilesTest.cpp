@@ -15,6 +15,7 @@
 #include "geodesy/CctRun.h"
 #include "geodesy/GridTestFiles.h"
 #include "geodesy/Ntv2TestFile.h"
+#include "geodesy/gridfile/TiffTags.h"
 #include "kestrane/NTv2.h"
 #include "platform/FloatEnvironment.h"
 

@@ -1,7 +1,9 @@
 // The grid files the tests write against PROJ's cct on the same files: its
 // hgridshift on the NTv2 and GeoTIFF shift grids and its vgridshift on the
 // GTX and GeoTIFF geoid grids, forward and inverse, within 1e-9 degrees and
-// 0.1 mm; and the horizontal grids' round trip.
+// 0.1 mm; and the horizontal grids' round trip; and the datum chain with each
+// shift file in place of GDA94 to GDA2020's step against hgridshift, between
+// geographic coordinates and between MGA coordinates.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "geodesy/CctRun.h"
 #include "geodesy/GridTestFiles.h"
 #include "geodesy/Ntv2TestFile.h"
+#include "kestrane/DatumChain.h"
 #include "kestrane/Grids.h"
 #include "platform/FloatEnvironment.h"
 
@@ -83,6 +86,70 @@ TEST(GridFilesAgainstCct, HgridshiftOnEachShiftFileBothWays) {
                 << static_cast<double>(largest) << " degrees; round trip within " << static_cast<double>(roundTrip)
                 << " degrees\n";
     }
+    std::filesystem::remove(path);
+  }
+}
+
+TEST(GridFilesAgainstCct, DatumChainWithEachShiftFileIsHgridshift) {
+  if (!HaveCct()) GTEST_SKIP() << "PROJ's cct is not installed (Debian proj-bin)";
+  InitFloatEnvironment();
+  const std::vector<test::TTestSubGrid> grids = test::ParentAndChild();
+  test::TTiffLayout proj;  // as PROJ's au_icsm_GDA94_GDA2020_conformal.tif is laid out and named
+  proj.Separate = true, proj.TileSize = 16, proj.Compression = COMPRESSION_ADOBE_DEFLATE;
+  proj.SourceCode = 4283, proj.TargetCode = 7844;
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Extension;
+  } files[] = {
+      {"NTv2", test::Ntv2Bytes(grids), ".gsb"},
+      {"GeoTIFF", test::TiffBytes({test::ImageOf(grids[0]), test::ImageOf(grids[1])}, proj), ".tif"},
+  };
+  // Zone 53's points (132°E to 138°E) for the grid coordinates.
+  std::vector<TRow> rows;
+  for (const TRow& r : ShiftRows(37))
+    if (r[0] > 132 && r[0] < 138) rows.push_back(r);
+  TGridOptions zone53 = DatumGridOptions();
+  zone53.Zone = 53;
+  const std::string utm = "+proj=utm +zone=53 +south +ellps=GRS80";
+  TDatumChainOptions project;
+  project.From = project.To = dmGDA94, project.Out = ctGrid, project.Grid = TGridDefinition(zone53);
+  const TDatumChain toGrid(project);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.Name);
+    const std::string path = test::TempPath(std::string("peer-chain") + f.Extension);
+    test::WriteFile(path, f.Bytes);
+    for (const bool mga : {false, true})
+      for (const bool back : {false, true}) {
+        TDatumChainOptions o;
+        o.From = back ? dmGDA2020 : dmGDA94, o.To = back ? dmGDA94 : dmGDA2020;
+        o.In = o.Out = mga ? ctGrid : ctGeographic;
+        o.Grid = TGridDefinition(zone53);
+        o.ShiftGrid = std::make_shared<const THorizontalGrid>(TGridFile(f.Bytes));
+        const TDatumChain chain(o);
+        std::vector<TRow> in = rows;
+        if (mga)
+          for (TRow& r : in) {
+            const TChainPoint g = toGrid.Convert({{r[1], r[0], 0}, 0});
+            r = {static_cast<double>(g.Easting()), static_cast<double>(g.Northing()), 0, 0};
+          }
+        const std::string shift = "+proj=hgridshift +grids=" + path;
+        const std::vector<TRow> peer =
+            mga ? RunCct("+proj=pipeline +step +inv " + utm + " +step " + shift + (back ? " +inv" : "") + " +step " + utm,
+                         false, in)
+                : RunCct(shift, back, in);
+        ASSERT_EQ(peer.size(), in.size());
+        long double largest = 0;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+          const TChainPoint ours = chain.Convert({{mga ? in[i][0] : in[i][1], mga ? in[i][1] : in[i][0], 0}, 0});
+          const double x = mga ? peer[i][0] : peer[i][1], y = mga ? peer[i][1] : peer[i][0];
+          largest = std::fmax(largest, std::fmax(std::fabs(ours.Coordinates[0] - x), std::fabs(ours.Coordinates[1] - y)));
+        }
+        EXPECT_LE(static_cast<double>(largest), mga ? 1e-4 : 1e-9) << (back ? "GDA2020 to GDA94" : "GDA94 to GDA2020");
+        std::cout << f.Name << " in the datum chain, " << (back ? "GDA2020 to GDA94" : "GDA94 to GDA2020")
+                  << (mga ? " (MGA zone 53)" : " (geographic)") << " against hgridshift: largest difference "
+                  << static_cast<double>(largest) << (mga ? " m\n" : " degrees\n");
+      }
     std::filesystem::remove(path);
   }
 }

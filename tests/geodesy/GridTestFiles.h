@@ -21,9 +21,40 @@
 #include "geodesy/CctRun.h"
 #include "geodesy/GtxTestFile.h"
 #include "geodesy/Ntv2TestFile.h"
-#include "geodesy/gridfile/TiffTags.h"
 
 namespace kestrane::test {
+
+// The GeoTIFF and GDAL tags of a Geodetic TIFF grid, made known to libtiff for
+// writing, here rather than through the library's reader, so that tests of
+// the front ends, which link the shared library alone, write them too.
+constexpr unsigned kTiffModelPixelScale = 33550, kTiffModelTiepoint = 33922, kTiffGeoKeyDirectory = 34735,
+                   kTiffGdalMetadata = 42112, kTiffGdalNoData = 42113;
+
+inline TIFFExtendProc& ParentTiffExtender() {
+  static TIFFExtendProc parent = nullptr;
+  return parent;
+}
+
+inline void ExtendTestTiffTags(TIFF* tif) {
+  static const TIFFFieldInfo fields[] = {
+      {kTiffModelPixelScale, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelPixelScale")},
+      {kTiffModelTiepoint, -1, -1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTiepoint")},
+      {kTiffGeoKeyDirectory, -1, -1, TIFF_SHORT, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoKeyDirectory")},
+      {kTiffGdalMetadata, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALMetadata")},
+      {kTiffGdalNoData, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")},
+  };
+  for (const TIFFFieldInfo& field : fields)
+    if (!TIFFFindField(tif, field.field_tag, TIFF_ANY)) TIFFMergeFieldInfo(tif, &field, 1);
+  if (ParentTiffExtender()) ParentTiffExtender()(tif);
+}
+
+inline void RegisterTestTiffTags() {
+  static const bool once = [] {
+    ParentTiffExtender() = TIFFSetTagExtender(ExtendTestTiffTags);
+    return true;
+  }();
+  (void)once;
+}
 
 inline std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,11 +95,16 @@ struct TTiffLayout {
   std::string NoData;                      // GDAL_NODATA, "" for none
   bool MetadataOnLaterImages = true;
   bool BigEndian = false;
+  // The systems the grid shifts between, as PROJ's conversions write them:
+  // the GeodeticCRSGeoKey (0 leaves it out), target_crs_epsg_code (0 leaves
+  // it out) and an ImageDescription ("" leaves it out).
+  int SourceCode = 4283, TargetCode = 0;
+  std::string Description;
 };
 
 // Writes the images to `path` as a GeoTIFF, one directory each.
 inline void WriteGeoTiff(const std::string& path, const std::vector<TTestImage>& images, const TTiffLayout& l) {
-  grid::RegisterGeoTiffTags();
+  RegisterTestTiffTags();
   TIFF* tif = TIFFOpen(path.c_str(), l.BigEndian ? "wb" : "wl");
   if (!tif) throw std::runtime_error("cannot write " + path);
   for (std::size_t index = 0; index < images.size(); ++index) {
@@ -97,14 +133,21 @@ inline void WriteGeoTiff(const std::string& path, const std::vector<TTestImage>&
     const double half = l.PixelIsArea ? 0.5 : 0;
     const double scale[3] = {im.Dx, im.Dy, 0};
     const double tie[6] = {0, 0, 0, im.West - half * im.Dx, im.North + half * im.Dy, 0};
-    const std::uint16_t keys[] = {1, 1, 0, 3, 1024, 0, 1, 2, 1025, 0, 1,
-                                  static_cast<std::uint16_t>(l.PixelIsArea ? 1 : 2), 2048, 0, 1, 4283};
-    TIFFSetField(tif, grid::kTagModelPixelScale, 3, scale);
-    TIFFSetField(tif, grid::kTagModelTiepoint, 6, tie);
-    TIFFSetField(tif, grid::kTagGeoKeyDirectory, static_cast<int>(std::size(keys)), keys);
+    std::vector<std::uint16_t> keys = {1, 1, 0, 2, 1024, 0, 1, 2, 1025, 0, 1,
+                                       static_cast<std::uint16_t>(l.PixelIsArea ? 1 : 2)};
+    if (l.SourceCode) {
+      keys[3] = 3;
+      keys.insert(keys.end(), {2048, 0, 1, static_cast<std::uint16_t>(l.SourceCode)});
+    }
+    TIFFSetField(tif, kTiffModelPixelScale, 3, scale);
+    TIFFSetField(tif, kTiffModelTiepoint, 6, tie);
+    TIFFSetField(tif, kTiffGeoKeyDirectory, static_cast<int>(keys.size()), keys.data());
+    if (index == 0 && !l.Description.empty()) TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, l.Description.c_str());
     if (index == 0 || l.MetadataOnLaterImages) {
       std::string xml = "<GDALMetadata>\n";
       if (!l.Type.empty()) xml += "  <Item name=\"TYPE\">" + l.Type + "</Item>\n";
+      if (l.TargetCode)
+        xml += "  <Item name=\"target_crs_epsg_code\">" + std::to_string(l.TargetCode) + "</Item>\n";
       for (int s = 0; s < samples; ++s) {
         const std::string sample = " sample=\"" + std::to_string(s) + "\"";
         if (s < static_cast<int>(l.Descriptions.size()) && !l.Descriptions[s].empty())
@@ -122,9 +165,9 @@ inline void WriteGeoTiff(const std::string& path, const std::vector<TTestImage>&
       if (!l.LongitudePositive.empty() && l.Type == "HORIZONTAL_OFFSET")
         xml += "  <Item name=\"positive_value\" sample=\"1\">" + l.LongitudePositive + "</Item>\n";
       xml += "</GDALMetadata>";
-      TIFFSetField(tif, grid::kTagGdalMetadata, xml.c_str());
+      TIFFSetField(tif, kTiffGdalMetadata, xml.c_str());
     }
-    if (!l.NoData.empty()) TIFFSetField(tif, grid::kTagGdalNoData, l.NoData.c_str());
+    if (!l.NoData.empty()) TIFFSetField(tif, kTiffGdalNoData, l.NoData.c_str());
 
     // The samples of one block: rows y0.. and columns x0.. of `w` by `h`, each
     // pixel's samples from `firstSample`, `perPixel` of them.

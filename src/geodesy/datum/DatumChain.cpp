@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "kestrane/Crs.h"
 #include "geodesy/datum/GeodeticShift.h"
 #include "geodesy/projection/Krueger.h"
 #include "geodesy/datum/KruegerShift.h"
@@ -36,24 +37,57 @@ constexpr long double kChangeMaxLongitude = 1e6L;
 
 std::string DatumName(TDatum datum) { return std::string(DatumDefinition(datum).Name); }
 
-// How a grid file matches a step: by the datum names of SYSTEM_F and SYSTEM_T
-// (in either order), or by the ellipsoids of MAJOR_F and MAJOR_T in the
-// published direction.
+// How a grid file matches a step: by the datums it shifts between (in either
+// order), or by the ellipsoids of NTv2's MAJOR_F and MAJOR_T in the published
+// direction.
 enum TGridMatch { gmNone, gmPublished, gmOpposite };
 
-TGridMatch MatchByName(const TNtv2Grid& grid, const TDatumTransformation& t) {
-  const std::string_view from = DatumDefinition(t.From).Name, to = DatumDefinition(t.To).Name;
-  if (grid.SourceSystem() == from && grid.TargetSystem() == to) return gmPublished;
-  if (grid.SourceSystem() == to && grid.TargetSystem() == from) return gmOpposite;
+TGridMatch MatchByDatums(TDatum from, TDatum to, const TDatumTransformation& t) {
+  if (from == t.From && to == t.To) return gmPublished;
+  if (from == t.To && to == t.From) return gmOpposite;
   return gmNone;
 }
 
-TGridMatch MatchByEllipsoid(const TNtv2Grid& grid, const TDatumTransformation& t) {
+TGridMatch MatchByEllipsoid(const THorizontalGrid& grid, const TDatumTransformation& t) {
   constexpr long double kTolerance = 1e-3L;  // metres
   return std::fabs(grid.SourceMajorAxis() - DatumDefinition(t.From).A) <= kTolerance &&
                  std::fabs(grid.TargetMajorAxis() - DatumDefinition(t.To).A) <= kTolerance
              ? gmPublished
              : gmNone;
+}
+
+// What a grid file says of the datums it shifts between: a GeoTIFF's EPSG
+// codes of its source and target systems, NTv2's SYSTEM_F and SYSTEM_T where
+// both are datum names.
+struct TGridNames {
+  bool Named = false;              // the file names both its systems
+  std::string Text;                // "AGD66 to GDA94", "GDA94 to GDA2020 (EPSG:4283 to EPSG:7844)"
+  std::optional<TDatum> From, To;  // their datums, where Kestrane has both
+};
+
+std::optional<TDatum> DatumOfCode(int code) {
+  for (const TCrsCode& c : CrsCodes())
+    if (c.Code == code && c.Kind != ckProjected) return c.Datum;
+  return std::nullopt;
+}
+
+TGridNames NamesOf(const THorizontalGrid& grid) {
+  TGridNames n;
+  if (grid.SourceCrsCode() && grid.TargetCrsCode()) {
+    n.Named = true;
+    const std::string codes =
+        "EPSG:" + std::to_string(grid.SourceCrsCode()) + " to EPSG:" + std::to_string(grid.TargetCrsCode());
+    n.From = DatumOfCode(grid.SourceCrsCode()), n.To = DatumOfCode(grid.TargetCrsCode());
+    n.Text = n.From && n.To ? DatumName(*n.From) + " to " + DatumName(*n.To) + " (" + codes + ")" : codes;
+    return n;
+  }
+  std::optional<TDatum> from, to;
+  for (const TDatumDefinition& d : Datums()) {
+    if (grid.SourceSystem() == d.Name) from = d.Datum;
+    if (grid.TargetSystem() == d.Name) to = d.Datum;
+  }
+  if (from && to) n = {true, grid.SourceSystem() + " to " + grid.TargetSystem(), from, to};
+  return n;
 }
 
 // X ↦ X + (K₂·X' + T₂) after X ↦ X + (K₁·X + T₁): K = K₁ + K₂ + K₂K₁, T = T₁ + T₂ + K₂T₁.
@@ -153,36 +187,56 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
       throw EConvertError(std::string(t.Name) + " needs the epoch of the coordinates");
   }
 
-  // The step the grid file stands in for: named by the file's SYSTEM_F and
-  // SYSTEM_T where both are datum names (and only then shown in a message),
-  // else found by its ellipsoids.
+  // The step the grid file stands in for: between the datums the file names
+  // or the options give, else (NTv2) the one its ellipsoids fit.
   bool gridPublished = true;
+  if (options.ShiftGridFrom.has_value() != options.ShiftGridTo.has_value())
+    throw EConvertError("the datums a grid file shifts between are given both or neither, not one of them");
+  if (!options.ShiftGrid && options.ShiftGridFrom)
+    throw EConvertError("the datums of a grid file are given without a grid file");
   if (options.ShiftGrid) {
-    const TNtv2Grid& grid = *options.ShiftGrid;
-    const auto isDatum = [](const std::string& name) {
-      for (const TDatumDefinition& d : Datums())
-        if (name == d.Name) return true;
-      return false;
-    };
-    const bool named = isDatum(grid.SourceSystem()) && isDatum(grid.TargetSystem());
+    const THorizontalGrid& grid = *options.ShiftGrid;
+    const TGridNames names = NamesOf(grid);
+    std::optional<TDatum> gridFrom, gridTo;
+    std::string named = names.Text;
+    if (options.ShiftGridFrom) {
+      if (*options.ShiftGridFrom >= Datums().size() || *options.ShiftGridTo >= Datums().size())
+        throw EConvertError("unknown datum " + std::to_string(static_cast<int>(
+                                                   std::max(*options.ShiftGridFrom, *options.ShiftGridTo))));
+      const std::string given = DatumName(*options.ShiftGridFrom) + " to " + DatumName(*options.ShiftGridTo);
+      if (names.Named && !(names.From == options.ShiftGridFrom && names.To == options.ShiftGridTo))
+        throw EConvertError("the grid file is for " + names.Text + ", not " + given + " as given");
+      gridFrom = options.ShiftGridFrom, gridTo = options.ShiftGridTo;
+      named = given;
+    } else if (names.Named) {
+      if (!names.From || !names.To)
+        throw EConvertError("the grid file is for " + names.Text + ", a system that is none of Kestrane's datums'");
+      gridFrom = names.From, gridTo = names.To;
+    } else if (grid.File().Format() != gfNtv2) {
+      throw EUnknownGridStep(
+          "the grid file does not say which datums it shifts between: its GeoTIFF metadata gives no EPSG codes "
+          "of its source and target systems (GeodeticCRSGeoKey or source_crs_epsg_code, and "
+          "target_crs_epsg_code)");
+    }
     std::size_t found = 0;
     for (std::size_t i = 0; i < path_.size(); ++i) {
       if (!path_[i].Transformation->GridAlternative) continue;
-      const TGridMatch m = (named ? MatchByName : MatchByEllipsoid)(grid, *path_[i].Transformation);
+      const TGridMatch m = gridFrom ? MatchByDatums(*gridFrom, *gridTo, *path_[i].Transformation)
+                                    : MatchByEllipsoid(grid, *path_[i].Transformation);
       if (m == gmNone) continue;
       ++found;
       gridStep_ = i;
       gridPublished = m == gmPublished;
     }
     if (found > 1)
-      throw EConvertError("the grid file's ellipsoids match more than one step from " + ends +
-                          ", and its SYSTEM_F and SYSTEM_T name no datum");
-    if (found == 0 && named)
-      throw EConvertError("the grid file is for " + grid.SourceSystem() + " to " + grid.TargetSystem() +
-                          ", which is no step from " + ends + " that a grid may stand in for");
+      throw EUnknownGridStep("the grid file's ellipsoids match more than one step from " + ends +
+                             ", and its SYSTEM_F and SYSTEM_T name no datum");
+    if (found == 0 && gridFrom)
+      throw EConvertError("the grid file is for " + named + ", which is no step from " + ends +
+                          " that a grid may stand in for");
     if (found == 0)
-      throw EConvertError("the grid file's ellipsoids match no step from " + ends +
-                          " that a grid may stand in for, and its SYSTEM_F and SYSTEM_T name no datum");
+      throw EUnknownGridStep("the grid file's ellipsoids match no step from " + ends +
+                             " that a grid may stand in for, and its SYSTEM_F and SYSTEM_T name no datum");
   }
 
   // One ellipsoid per datum of the path, in order.
@@ -378,7 +432,7 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
       case opShiftForward:
       case opShiftReverse: {
         RequireFinite("height", p.Height(), kMetreDecimals);
-        const TNtv2Grid& grid = *options_.ShiftGrid;
+        const THorizontalGrid& grid = *options_.ShiftGrid;
         const TLatitudeLongitude in{p.Latitude(), p.Longitude()};
         const TLatitudeLongitude out = step.Operation == opShiftForward ? grid.Forward(in) : grid.Reverse(in);
         p.Latitude() = out.Latitude, p.Longitude() = out.Longitude;

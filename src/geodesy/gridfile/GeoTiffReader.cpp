@@ -6,7 +6,12 @@
 // georeferencing (ModelTiepoint and ModelPixelScale, PixelIsPoint or
 // PixelIsArea) and from the GDAL metadata the TYPE of the grid and each
 // sample's DESCRIPTION, UNITTYPE, positive_value, SCALE and OFFSET, and
-// GDAL_NODATA.
+// GDAL_NODATA. The systems a grid shifts between are the EPSG codes the first
+// image gives: its source_crs_epsg_code, else its GeodeticCRSGeoKey (the
+// interpolation system, which a horizontal grid is referred to, its source),
+// and its target_crs_epsg_code; else the codes of its ImageDescription as
+// PROJ's conversions write it, "GDA94 (EPSG:4283) to GDA2020 (EPSG:7844).
+// Converted from …".
 
 #include <tiffio.h>
 
@@ -19,6 +24,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "geodesy/gridfile/Readers.h"
@@ -212,10 +219,39 @@ double NumberText(const std::string& text) {
   return end && *end == '\0' ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
+// An EPSG code as a text gives it: digits alone, 1 to 999999999; else 0.
+int CodeText(std::string_view text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  int code = 0;
+  for (char c : text) code = code * 10 + (c - '0');
+  return code;
+}
+
+// The codes of "… (EPSG:4283) to … (EPSG:7844)…": the first two "EPSG:" codes
+// with " to " between them; 0 and 0 where the text has no such pair.
+std::pair<int, int> DescriptionCodes(std::string_view text) {
+  const auto codeAt = [&](std::size_t at, std::size_t& end) {
+    std::size_t p = at + 5;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
+    end = p;
+    return CodeText(text.substr(at + 5, p - at - 5));
+  };
+  const std::size_t first = text.find("EPSG:");
+  if (first == std::string_view::npos) return {0, 0};
+  std::size_t end = 0;
+  const int source = codeAt(first, end);
+  const std::size_t second = text.find("EPSG:", end);
+  if (second == std::string_view::npos || text.substr(end, second - end).find(" to ") == std::string_view::npos)
+    return {0, 0};
+  const int target = codeAt(second, end);
+  return source && target ? std::pair{source, target} : std::pair{0, 0};
+}
+
 // What an image's metadata says of each sample and of the grid.
 struct TMetadata {
   bool Present = false;
   std::string Type;
+  std::map<std::string, std::string> Items;  // the grid's own items by name, the first of each
   std::map<int, std::map<std::string, std::string>> Samples;  // sample → item name → value
   std::string Sample(int sample, const std::string& name) const {
     const auto s = Samples.find(sample);
@@ -232,13 +268,14 @@ TMetadata ReadMetadata(TIFF* tif) {
   m.Present = true;
   for (const TItem& item : MetadataItems(xml)) {
     if (item.Sample == -1 && item.Name == "TYPE") m.Type = item.Value;
+    if (item.Sample == -1) m.Items.emplace(item.Name, item.Value);
     if (item.Sample >= 0) m.Samples[item.Sample][item.Name] = item.Value;
   }
   return m;
 }
 
 struct TGeoKeys {
-  int ModelType = 0, RasterType = 0, AngularUnit = 0;
+  int ModelType = 0, RasterType = 0, AngularUnit = 0, GeodeticCrs = 0;
 };
 
 constexpr int kRasterPixelIsArea = 1, kRasterPixelIsPoint = 2;
@@ -255,6 +292,7 @@ bool ReadGeoKeys(TIFF* tif, TGeoKeys& keys) {
     if (entry[1] != 0 || entry[2] != 1) continue;  // values elsewhere: none of the keys read here
     if (entry[0] == 1024) keys.ModelType = entry[3];
     if (entry[0] == 1025) keys.RasterType = entry[3];
+    if (entry[0] == 2048 && entry[3] != 32767) keys.GeodeticCrs = entry[3];  // 32767: user-defined, no code
     if (entry[0] == 2054) keys.AngularUnit = entry[3];
   }
   return true;
@@ -428,6 +466,20 @@ TGridData ReadGeoTiff(const TByteSource& source) {
         WrongLayout("its GDAL metadata gives no TYPE of grid (HORIZONTAL_OFFSET or "
                     "VERTICAL_OFFSET_GEOGRAPHIC_TO_VERTICAL)");
       first = metadata;
+      // The systems the grid shifts between, as the file gives them.
+      const auto item = [&](const char* name) {
+        const auto found = first.Items.find(name);
+        return found == first.Items.end() ? 0 : CodeText(found->second);
+      };
+      data.SourceCode = item("source_crs_epsg_code") ? item("source_crs_epsg_code") : keys.GeodeticCrs;
+      data.TargetCode = item("target_crs_epsg_code");
+      const char* imageDescription = nullptr;
+      if ((!data.SourceCode || !data.TargetCode) &&
+          TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &imageDescription) == 1 && imageDescription) {
+        const auto [from, to] = DescriptionCodes(imageDescription);
+        if (from && to && (!data.SourceCode || data.SourceCode == from) && (!data.TargetCode || data.TargetCode == to))
+          data.SourceCode = from, data.TargetCode = to;
+      }
       samples = imageSamples;
       data.Bands = samples;
       checks.assign(samples, {});

@@ -82,6 +82,7 @@ struct TGridData {
   std::string NotHorizontal, NotVertical;  // why not, where it is not
   std::string SourceSystem, TargetSystem;
   long double SourceMajor = 0, TargetMajor = 0;
+  int SourceCode = 0, TargetCode = 0;  // EPSG codes of a GeoTIFF's source and target systems; 0: none given
 
   // Works out the sub-grids' parents' children, the index and the range of
   // longitudes; the sub-grids' Parent set (each before its children).

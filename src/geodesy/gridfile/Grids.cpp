@@ -69,6 +69,8 @@ const std::string& TGridFile::SourceSystem() const { return data_->SourceSystem;
 const std::string& TGridFile::TargetSystem() const { return data_->TargetSystem; }
 long double TGridFile::SourceMajorAxis() const { return data_->SourceMajor; }
 long double TGridFile::TargetMajorAxis() const { return data_->TargetMajor; }
+int TGridFile::SourceCrsCode() const { return data_->SourceCode; }
+int TGridFile::TargetCrsCode() const { return data_->TargetCode; }
 
 namespace {
 constexpr long double kSecondsPerDegree = grid::kSecondsPerDegree;
