@@ -101,9 +101,12 @@ public:
   // Refuses what cannot be carried out with EConvertError saying why.
   explicit TDatumChain(const TDatumChainOptions& options);
 
-  // The point converted. Bad coordinates (a latitude beyond 90°, a point off the
-  // grid file, a zone outside 1 to 60) are refused with EConvertError quoting
-  // the value; arithmetic faults throw EInvalidOp, EZeroDivide or EOverflow.
+  // The point converted; geographic longitudes out in (−180°, 180°], and
+  // each point's zone for grid output that of its reduced longitude. Bad
+  // coordinates (a latitude beyond 90°, a point off the grid file, a zone
+  // outside 1 to 60, a height deeper than TGeocentric takes) are refused with
+  // EConvertError quoting the value; arithmetic faults throw EInvalidOp,
+  // EZeroDivide or EOverflow.
   TChainPoint Convert(const TChainPoint& point) const;
 
   const TDatumChainOptions& Options() const { return options_; }

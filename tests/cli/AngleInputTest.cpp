@@ -68,8 +68,8 @@ TEST_F(AngleInput, GivesTheValuesTheFieldShows) {
   EXPECT_LE(std::fabs(ReadAngleText("33°39'42.6650\"S").Value - -33.661851388888889L), 1e-15L);
   EXPECT_LE(std::fabs(ReadAngleText("151°19'08.6881\"E").Value - 151.319080027777778L), 1e-15L);
   EXPECT_LE(std::fabs(ReadAngleText("151°19'08.6881188123\"E").Value - 151.319080033002778L), 1e-15L);
-  // Out-of-range minutes add up as they stand; zero degrees keep their sign.
-  EXPECT_EQ(ReadAngleText("000°75'00.0000\"").Value, 1.25L);
+  // Minutes of 60 or more are refused, never added up; zero degrees keep their sign.
+  EXPECT_THROW(ReadAngleText("000°75'00.0000\""), EConvertError);
   for (const char* text : {"-000°30'00.0000\"", "-000°30.0000'", "00°30'00.0000\"S", "000°30.0000'W"})
     EXPECT_EQ(ReadAngleText(text).Value, -0.5L) << text;
 }

@@ -208,14 +208,18 @@ TEST_F(ConvertCommand, LatitudesBeyond90AreOutsideTheProjectionByEitherMethod) {
     EXPECT_NE(grid.Err.find("latitude 95.000000000 lies beyond 90 degrees"), std::string::npos);
   }
   // Redfearn's series diverge for these eastings; no output reduces the
-  // latitude they would give into a plausible one, in degrees or in DMS.
+  // latitude they would give into a plausible one, in degrees or in DMS. The
+  // first lies within the projection (Krüger's series find it), beyond
+  // Redfearn's reach; the second outside it.
   for (const char* to : {"DEG", "DMS", "DM"}) {
     SCOPED_TRACE(to);
     const TRun geo = RunCommand({"geo", "--zone", "56", "--to", to},
                                 "12345678.9 6000000\n34414961.6 6274068.836\n");
     EXPECT_EQ(geo.Status, kExitFailedLines);
     EXPECT_EQ(geo.Out, "error: outside the projection\nerror: outside the projection\n");
-    EXPECT_NE(geo.Err.find("easting 12345678.900 lies outside the projection"), std::string::npos);
+    EXPECT_NE(geo.Err.find("easting 12345678.900 lies beyond the reach of Redfearn's series"),
+              std::string::npos);
+    EXPECT_NE(geo.Err.find("easting 34414961.600 lies outside the projection"), std::string::npos);
   }
   // Krüger's inverse maps the whole strip into the hemisphere about the
   // central meridian: what it answers lies there.

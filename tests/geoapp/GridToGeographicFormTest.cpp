@@ -335,9 +335,8 @@ TEST_F(GridToGeographicFormTest, APointTheConversionRefusesShowsItsMessage) {
 }
 
 // A point outside the projection is refused, by the projection's own message
-// naming the easting; so is one that an output could not show whole in some
-// unit with some number of decimals (a longitude of four digits, a point scale
-// wider than its field). The outputs and the kept result stay as they were.
+// naming the easting, and so is one beyond the reach of Redfearn's series. The
+// outputs and the kept result stay as they were.
 TEST_F(GridToGeographicFormTest, AnImpossibleResultIsRefusedNamingTheEasting) {
   struct Case {
     const char* what;
@@ -354,9 +353,10 @@ TEST_F(GridToGeographicFormTest, AnImpossibleResultIsRefusedNamingTheEasting) {
       {"an easting of 1e20", "1e20", kNorthing, nullptr, 0,
        "easting 1E20 lies outside the projection: its longitude would be 90 degrees or more "
        "from the central meridian"},
-      {"a longitude beyond 999.5 degrees", "700000", kNorthing, "999°00'00.0000\"E", 0,
-       "easting 700000.000 lies outside what the window can show: its longitude would not "
-       "fit its field"},
+      {"beyond the reach of Redfearn's series", "2500000", kNorthing, nullptr, 0,
+       "easting 2500000.000 lies beyond the reach of Redfearn's series: its point would be "
+       "14.27 degrees or more from the central meridian, where they are off by a metre or "
+       "more: use Krueger's series"},
       {"Krüger's, beyond where the series converge", "24650000", "10000000", nullptr, 1,
        "easting 24650000.000 lies outside the projection: the series do not reach so far "
        "from the central meridian"},

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "geodesy/Ntv2TestFile.h"
+#include "kestrane/Longitude.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -232,6 +233,57 @@ TEST(DatumChain, RefusesBadPointsAtTheStepThatCannotTakeThem) {
               TDatumChain(Options(dmAGD66, dmGDA94, ctGrid, ctGrid)).Convert({5e5L, 3e7L, 0, 55});
             }),
             "northing 30000000.000 lies beyond the pole");
+}
+
+// Longitudes come out within (−180°, 180°], whichever way the chain takes
+// (the change of coordinates near the ellipsoid, the long way through
+// geocentric coordinates far from it): a shift across 180° and a longitude a
+// turn away alike. Grid output in each point's zone takes the zone of the
+// reduced longitude: 1 east of 180°, 60 west of it.
+TEST(DatumChain, GivesLongitudesWithin180DegreesAndTheZonesOfThem) {
+  InitFloatEnvironment();
+  TDatumChainOptions itrf = Options(dmITRF2014, dmGDA2020, ctGeographic, ctGeographic);
+  itrf.Epoch = 2030;
+  const TDatumChain geographic(itrf);
+  itrf.Out = ctGrid;
+  const TDatumChain grid(itrf);
+  const struct {
+    long double Latitude, Longitude, Height;
+    int Zone;  // of the grid output
+  } cases[] = {
+      // The shift there is westward, some 5e-7°.
+      {-17, -179.9999999L, 0, 60}, {-17, 179.9999999L, 0, 60},
+      {-35, 540, 0, 60},           {-35, -540, 100, 60},
+      {-17, -179.99L, 0, 1},       {-35, 145 + 720, 0, 55},
+      {-17, 180.5L, 0, 1},         {-17, -179.9999999L, 2e6L, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(c.Latitude)) + " " +
+                 std::to_string(static_cast<double>(c.Longitude)) + " " +
+                 std::to_string(static_cast<double>(c.Height)));
+    const TChainPoint out = geographic.Convert({c.Latitude, c.Longitude, c.Height});
+    EXPECT_GT(out.Longitude(), -180.0L);
+    EXPECT_LE(out.Longitude(), 180.0L);
+    // The shift is some metres, a few 1e-5 degrees.
+    EXPECT_LT(std::fabs(ReducedLongitude(out.Longitude() - c.Longitude)), 1e-4L);
+    EXPECT_EQ(grid.Convert({c.Latitude, c.Longitude, c.Height}).Zone, c.Zone);
+    EXPECT_EQ(UtmZone(out.Longitude()), c.Zone);
+  }
+}
+
+// A height deeper than the equatorial plane along the normal is refused
+// naming it, not turned into a point of the other hemisphere.
+TEST(DatumChain, RefusesAHeightBelowTheEquatorialPlane) {
+  InitFloatEnvironment();
+  for (TCoordinateType out : {ctGeographic, ctGrid, ctGeocentric}) {
+    SCOPED_TRACE(static_cast<int>(out));
+    EXPECT_EQ(Message([&] {
+                TDatumChain(Options(dmGDA94, dmGDA2020, ctGeographic, out)).Convert({-35, 145, -1e9L});
+              }),
+              "height -1000000000.000 lies deeper than the equatorial plane along the ellipsoid's "
+              "normal (6342427.406 metres down at this latitude): the point would be in the other "
+              "hemisphere");
+  }
 }
 
 // One chain shared by threads gives each the results it gives one thread. AMG66

@@ -95,6 +95,10 @@ TEST(GridDefinition, RefusesEachBadParameterByItsName) {
   const TCase cases[] = {
       {"unknown preset", with([](TGridOptions& o) { o.Preset = "GDA2020"; }), EParameterError::ppPreset},
       {"a of 0", with([](TGridOptions& o) { o.A = 0; }), EParameterError::ppSemiMajorAxis},
+      {"a of 1e4000", with([](TGridOptions& o) { o.A = 1e4000L; }), EParameterError::ppSemiMajorAxis},
+      {"a beyond 1e9 by Krüger's series",
+       with([](TGridOptions& o) { o.A = 2e9L; o.Method = pmKrueger; }),
+       EParameterError::ppSemiMajorAxis},
       {"1/f of 1", with([](TGridOptions& o) { o.InverseFlattening = 1; }), EParameterError::ppFlattening},
       {"k0 of 0", with([](TGridOptions& o) { o.K0 = 0; }), EParameterError::ppScaleFactor},
       {"E' beyond", with([](TGridOptions& o) { o.FalseEasting = 2e9L; }), EParameterError::ppFalseEasting},

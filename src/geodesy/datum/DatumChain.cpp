@@ -11,6 +11,7 @@
 #include "geodesy/datum/KruegerShift.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
+#include "kestrane/Longitude.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -262,7 +263,7 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
                                change))
     return false;
   latitude += change.Latitude * kDegreesPerRadian;
-  longitude += change.Longitude * kDegreesPerRadian;
+  longitude = ReducedLongitude(longitude + change.Longitude * kDegreesPerRadian);
   height += change.Height;
   if (options_.Out == ctGeographic) {
     result = {{latitude, longitude, height}, 0};
@@ -339,13 +340,14 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
         if (!g.EachPointHasItsZone())
           p.Zone = g.Zone();  // 0 for a central meridian
         else if (options_.In != ctGrid)
-          p.Zone = UtmZone(p.Longitude());
+          p.Zone = UtmZone(ReducedLongitude(p.Longitude()));
         const TGridCoordinates grid = Projection(step.Index, p.Zone).Forward(p.Latitude(), p.Longitude());
         p.Easting() = grid.Easting, p.Northing() = grid.Northing;
         break;
       }
     }
   }
+  if (options_.Out == ctGeographic) p.Longitude() = ReducedLongitude(p.Longitude());
   return p;
 }
 
