@@ -1,17 +1,17 @@
-#include "cli/AngleInput.h"
+#include "AngleInput.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "cli/Blanks.h"
-#include "cli/LineError.h"
-#include "cli/QuotedInput.h"
+#include "Blanks.h"
+#include "LineError.h"
+#include "kestrane/QuotedInput.h"
 #include "kestrane/AngleText.h"
 #include "kestrane/Errors.h"
-#include "platform/Latin1.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cli/Blanks.h"
+#include "Blanks.h"
 #include "kestrane/AngleMask.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 

@@ -1,13 +1,13 @@
-#include "cli/DatumConverter.h"
+#include "DatumConverter.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/CaseInsensitive.h"
-#include "cli/LineError.h"
-#include "cli/QuotedInput.h"
-#include "platform/NumberText.h"
+#include "LineError.h"
+#include "kestrane/QuotedInput.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 
@@ -123,6 +123,7 @@ TDatumPointConverter::TDatumPointConverter(const TDatumSettings& settings)
       resultNames_ = {"x", "y", "z"};
       break;
   }
+  if (settings_.GeoidError) resultNames_.push_back("height_uncertainty");
   for (std::string& name : resultNames_) name.insert(0, prefix);
   for (const std::string& name : resultNames_) fields_.Results.push_back(name);
 }
@@ -137,9 +138,32 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   const bool height = !heightIn_ || !coordinates[i + 2].empty();
   point.Coordinates[2] = height ? fields_.Read(i + 2, coordinates[i + 2], style) : 0;
 
+  // With the geoid: AHD heights in, taken to ellipsoidal heights at the point
+  // given; AHD heights out, from the ellipsoidal heights at the point found;
+  // N's uncertainty at the end whose heights are AHD.
+  const TDatumSettings& s = settings_;
+  const bool ahdIn = s.HeightIn == THeightKind::Ahd, ahdOut = s.HeightOut == THeightKind::Ahd;
+  if ((ahdIn || ahdOut) && !height) throw ELineError("missing height", "an AHD height needs a height");
+  const auto geographic = [](const TChainPoint& p, const std::shared_ptr<const TDatumChain>& toGeographic) {
+    const TChainPoint g = toGeographic ? toGeographic->Convert(p) : p;
+    return TLatitudeLongitude{g.Coordinates[0], g.Coordinates[1]};
+  };
   TChainPoint result;
+  long double uncertainty = 0;
   try {
+    TLatitudeLongitude in{};
+    if (ahdIn) {
+      in = geographic(point, s.InGeographic);
+      point.Coordinates[2] = s.Geoid->EllipsoidalHeight(in, point.Coordinates[2]);
+    }
     result = chain_.Convert(point);
+    if (ahdOut) {
+      const TLatitudeLongitude at = geographic(result, s.OutGeographic);
+      result.Coordinates[2] = s.Geoid->GeoidHeight(at, result.Coordinates[2]);
+      if (s.GeoidError) uncertainty = s.GeoidError->Separation(at);
+    } else if (s.GeoidError) {
+      uncertainty = s.GeoidError->Separation(in);
+    }
   } catch (const EOutsideGrid& e) {
     throw ELineError("outside the grid file", e.what());
   } catch (const EConvertError& e) {
@@ -169,6 +193,10 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
          {result.Coordinates[1], decimals},
          {result.Coordinates[2], kDatumHeightDecimals}},
         style);
+    if (s.GeoidError) {
+      out.Append(style.Separator);
+      AppendNumbers(out, {{uncertainty, kDatumHeightDecimals}}, style);
+    }
     return;
   }
   AppendNumbers(out, {{result.Coordinates[0], decimals}, {result.Coordinates[1], decimals}}, style);

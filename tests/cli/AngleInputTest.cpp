@@ -1,5 +1,5 @@
-#include "cli/AngleInput.h"
-#include "cli/QuotedInput.h"
+#include "AngleInput.h"
+#include "kestrane/QuotedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "kestrane/AngleText.h"
 #include "kestrane/Errors.h"
-#include "platform/FloatEnvironment.h"
-#include "platform/Latin1.h"
-#include "platform/NumberText.h"
+#include "kestrane/FloatEnvironment.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "CommandRun.h"
-#include "cli/ConvertCommand.h"
+#include "ConvertCommand.h"
 #include "geodesy/Ntv2TestFile.h"
+#include "kestrane/FloatEnvironment.h"
 #include "kestrane/NTv2.h"
-#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {
@@ -284,8 +284,6 @@ TEST_F(DatumCommand, UsageErrorsStopBeforeReading) {
        "give three to four columns"},
       {{"--from", "GDA94", "--to", "GDA2020", "--columns", "lat,lon"}, "give column numbers"},
       {{"--from", "GDA94", "--to", "GDA2020", "--delimiter", ";"}, "--delimiter is for --csv"},
-      {{"--from", "GDA94", "--to", "GDA2020", "--grid", "/nonexistent/a.gsb"},
-       "--grid /nonexistent/a.gsb: NTv2 file cannot be opened"},
       {{"--list", "--from", "GDA94"}, "datum --list takes no other options and no files"},
       {{"--list", "points.txt"}, "datum --list takes no other options and no files"},
   };
@@ -342,19 +340,25 @@ TEST_F(DatumCommand, GridFileStandsInForTheHelmertStep) {
   test::TTestOverview agd;
   agd.SourceSystem = "AGD66", agd.TargetSystem = "GDA94", agd.SourceMajor = 6378160;
   const TGridFile other(test::Ntv2Bytes(test::ParentAndChild(), agd));
+  // A file that cannot be used is a failed file (status 1, its reason and no
+  // usage); one for another step, a usage error.
+  const std::string missing = "/nonexistent/a.gsb";
   const struct {
     const std::string& Path;
     const char* Message;
+    int Status;
   } refused[] = {
-      {damaged.Path(), "NTv2 file truncated"},
-      {other.Path(), "the grid file is for AGD66 to GDA94, which is no step from GDA94 to GDA2020"},
+      {damaged.Path(), "NTv2 file truncated", kExitFailedLines},
+      {missing, "--grid /nonexistent/a.gsb: NTv2 file cannot be opened", kExitFailedLines},
+      {other.Path(), "the grid file is for AGD66 to GDA94, which is no step from GDA94 to GDA2020", kExitUsage},
   };
   for (const auto& r : refused) {
     const TRun refusal = RunCommand({"datum", "--from", "GDA94", "--to", "GDA2020", "--grid", r.Path},
                                   "-25.1 134.2\n");
-    EXPECT_EQ(refusal.Status, kExitUsage);
+    EXPECT_EQ(refusal.Status, r.Status);
     EXPECT_EQ(refusal.Out, "");
     EXPECT_NE(refusal.Err.find(r.Message), std::string::npos) << refusal.Err;
+    EXPECT_EQ(refusal.Err.find("Usage:") == std::string::npos, r.Status == kExitFailedLines) << refusal.Err;
   }
   // The AGD66 grid serves AGD66 to GDA2020 (with the GDA94 to GDA2020 parameters after it).
   EXPECT_EQ(RunCommand({"datum", "--from", "AGD66", "--to", "GDA2020", "--grid", other.Path()},

@@ -1,6 +1,16 @@
 #include "ostrel/qt/TOstrel.h"
 
+#include <QByteArray>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "kestrane/AngleText.h"
+#include "kestrane/Errors.h"
+#include "ostrel/qt/PastedAngle.h"
+#include "platform/qt/core/MaskEditCore.h"
 
 namespace kestrane {
 
@@ -28,6 +38,52 @@ void TOstrel::UpdateTextFromAngle() {
 void TOstrel::UpdateAngleFromText() {
   if (const auto value = TextToAngle(Text(), GetAngleMask(), GetAnglePods()))
     SetAngleDegreeValue(*value);
+}
+
+bool TOstrel::SaysAngle(const std::string& text, long double angle) const {
+  const TAngleMask mask = GetAngleMask();
+  const int pods = std::clamp(GetAnglePods(), 0, 18);
+  // One unit of the last decimal, in degrees.
+  const bool dms = mask == amDMS || mask == amSignDMS || mask == amLatDMS || mask == amLongDMS;
+  const bool dm = mask == amDM || mask == amSignDM || mask == amLatDM || mask == amLongDM;
+  const long double unit = std::pow(10.0L, -pods) / (dms ? 3600 : dm ? 60 : 1);
+  try {
+    const std::optional<long double> read = TextToAngle(text, mask, GetAnglePods());
+    return read && std::fabs(*read - angle) <= unit;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+void TOstrel::PasteText(const QString& text) {
+  if (GetAngleMask() == amNone || isReadOnly()) {
+    TMaskEdit::PasteText(text);
+    return;
+  }
+  const QByteArray utf8 = text.toUtf8();
+  const std::optional<long double> angle =
+      ReadPastedAngle(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                      GetAngleMask());
+  std::optional<std::string> shown;
+  try {
+    if (angle) shown = AngleToText(*angle, GetAngleMask(), GetAnglePods());
+  } catch (const EConvertError&) {
+    shown.reset();  // no text for it
+  }
+  // The text must stand whole in the field's mask and say the angle pasted, to
+  // its last decimal: a latitude of 133 degrees does not fit two degree
+  // digits, nor 370 degrees a longitude's turn.
+  if (shown) {
+    TMaskEditCore laid;
+    laid.SetEditMask(EditMask());
+    laid.SetText(*shown);
+    if (laid.Text() != *shown || !SaysAngle(*shown, *angle)) shown.reset();
+  }
+  if (!shown) {
+    Beep();
+    return;
+  }
+  PasteWholeText(*shown);  // the value is not re-read: a paste does not pass through KeyPress
 }
 
 void TOstrel::KeyPress(char& key) {
