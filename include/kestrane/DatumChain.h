@@ -60,6 +60,10 @@ inline TGridOptions DatumGridOptions() {
 struct TChainPoint {
   long double Coordinates[3];
   int Zone = 0;  // grid coordinates' zone, where the zone is each point's own
+  // ... and their hemisphere, where the grid's is each point's own
+  // (hmEachPoint): hmNorth, hmSouth, or hmUnstated for the grid's own false
+  // northing.
+  THemisphere Hemisphere = hmUnstated;
 
   long double& Latitude() { return Coordinates[0]; }
   long double& Longitude() { return Coordinates[1]; }
@@ -102,7 +106,10 @@ public:
   explicit TDatumChain(const TDatumChainOptions& options);
 
   // The point converted; geographic longitudes out in (−180°, 180°], and
-  // each point's zone for grid output that of its reduced longitude. Bad
+  // each point's zone for grid output that of its reduced longitude (from
+  // grid input, the input's zone). Where the grid's hemisphere is each
+  // point's own, grid output's is the input's (grid input) or that of the
+  // output latitude. Bad
   // coordinates (a latitude beyond 90°, a point off the grid file, a zone
   // outside 1 to 60, a height deeper than TGeocentric takes) are refused with
   // EConvertError quoting the value; arithmetic faults throw EInvalidOp,
@@ -132,8 +139,11 @@ private:
   };
 
   // The projection of a grid step on the ellipsoid of datum place `index`:
-  // the grid's, or zone 1 to 60's where each point has its own.
-  const TTransverseMercator& Projection(unsigned char index, int zone) const;
+  // the grid's, or zone 1 to 60's in the hemisphere where each point has its own.
+  const TTransverseMercator& Projection(unsigned char index, int zone, THemisphere hemisphere) const;
+  // The hemisphere of a point's grid output, the point going in as `in` and
+  // coming out at `latitude`.
+  THemisphere HemisphereOut(const TChainPoint& in, long double latitude) const;
 
   // The change of a point's coordinates where the steps allow it (above);
   // false where the point lies beyond its reach, to be taken the long way.

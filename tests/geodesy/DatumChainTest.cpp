@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "geodesy/Ntv2TestFile.h"
 #include "kestrane/Longitude.h"
@@ -269,6 +270,47 @@ TEST(DatumChain, GivesLongitudesWithin180DegreesAndTheZonesOfThem) {
     EXPECT_EQ(grid.Convert({c.Latitude, c.Longitude, c.Height}).Zone, c.Zone);
     EXPECT_EQ(UtmZone(out.Longitude()), c.Zone);
   }
+}
+
+// Each point's own hemisphere: grid output's from the output latitude, or
+// the grid input's, whose false northing it sets (north 0, south 10,000,000
+// m); a point whose grid coordinates say none has the grid's own.
+TEST(DatumChain, EachPointsHemisphereSetsItsFalseNorthing) {
+  InitFloatEnvironment();
+  TGridOptions grid = DatumGridOptions();
+  grid.Hemisphere = hmEachPoint;
+  TDatumChainOptions o = Options(dmITRF2014, dmGDA2020, ctGeographic, ctGrid);
+  o.Epoch = 2020;
+  o.Grid = TGridDefinition(grid);
+  const TDatumChain toGrid(o);
+  o.In = ctGrid, o.Out = ctGeographic;
+  const TDatumChain fromGrid(o);
+  o.In = ctGrid, o.Out = ctGrid;
+  const TDatumChain gridToGrid(o);
+  o.In = ctGeographic, o.Out = ctGeographic;
+  const TDatumChain geographic(o);
+  for (const auto& [latitude, longitude, hemisphere] :
+       {std::tuple{51.5L, -0.12L, hmNorth}, std::tuple{-33.66L, 151.3L, hmSouth},
+        std::tuple{0.5L, 3.0L, hmNorth}, std::tuple{-0.5L, 3.0L, hmSouth}}) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(latitude)));
+    const TChainPoint g = toGrid.Convert({latitude, longitude, 0});
+    EXPECT_EQ(g.Hemisphere, hemisphere);
+    // Some 111 km a degree from the equator, northward from 0 in the north.
+    EXPECT_NEAR(static_cast<double>(g.Northing()),
+                static_cast<double>((hemisphere == hmNorth ? 0 : 10000000) + latitude * 110900), 2e4);
+    // The same point back and through grid to grid, by its zone and hemisphere.
+    const TChainPoint back = fromGrid.Convert(g);
+    const TChainPoint direct = geographic.Convert({latitude, longitude, 0});
+    EXPECT_NEAR(static_cast<double>(back.Latitude()), static_cast<double>(latitude), 1e-3);
+    const TChainPoint again = gridToGrid.Convert(g);
+    EXPECT_EQ(again.Zone, g.Zone);
+    EXPECT_EQ(again.Hemisphere, g.Hemisphere);
+    EXPECT_NEAR(static_cast<double>(direct.Latitude()), static_cast<double>(latitude), 1e-4);
+  }
+  // No hemisphere said: the grid's own false northing, "GRS80 South"'s.
+  TChainPoint bare = toGrid.Convert({51.5L, -0.12L, 0});
+  bare.Hemisphere = hmUnstated;
+  EXPECT_NEAR(static_cast<double>(fromGrid.Convert(bare).Latitude()), -38.5, 1.0);
 }
 
 // A height deeper than the equatorial plane along the normal is refused

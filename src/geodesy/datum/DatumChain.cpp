@@ -219,9 +219,15 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
   }
 }
 
-const TTransverseMercator& TDatumChain::Projection(unsigned char index, int zone) const {
+const TTransverseMercator& TDatumChain::Projection(unsigned char index, int zone,
+                                                   THemisphere hemisphere) const {
   const TGridDefinition& grid = *grids_[index];
-  return grid.EachPointHasItsZone() ? grid.ZoneProjection(zone) : grid.Projection();
+  return grid.EachPointHasItsZone() ? grid.ZoneProjection(zone, hemisphere) : grid.Projection();
+}
+
+THemisphere TDatumChain::HemisphereOut(const TChainPoint& in, long double latitude) const {
+  if (!options_.Grid.EachPointHasItsHemisphere()) return hmUnstated;
+  return options_.In == ctGrid ? in.Hemisphere : HemisphereOf(latitude);
 }
 
 // Within the reach of the change (geodesy/datum/GeodeticShift.h, KruegerShift.h) no
@@ -231,7 +237,11 @@ const TTransverseMercator& TDatumChain::Projection(unsigned char index, int zone
 bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result) const {
   const TGridDefinition& g = options_.Grid;
   const int zone = g.EachPointHasItsZone() ? point.Zone : g.Zone();
+  const THemisphere hemisphere = g.EachPointHasItsHemisphere() ? point.Hemisphere : hmUnstated;
   if (change_->Grid) {
+    // The shift of the grid is of its own false northing.
+    if (hemisphere != hmUnstated && g.ZoneProjection(1, hemisphere).FalseNorthing() != g.FalseNorthing())
+      return false;
     // Grid to grid: the shift of the grid, about the point's central meridian.
     std::size_t meridian = 0;
     if (g.EachPointHasItsZone()) {
@@ -241,7 +251,7 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
     const auto [sinMeridian, cosMeridian] = change_->CentralMeridians[meridian];
     long double easting = point.Easting(), northing = point.Northing(), height = point.Height();
     if (!change_->Grid->Shift(easting, northing, height, sinMeridian, cosMeridian)) return false;
-    result = {{easting, northing, height}, g.Options().CentralMeridian ? 0 : zone};
+    result = {{easting, northing, height}, g.Options().CentralMeridian ? 0 : zone, hemisphere};
     return true;
   }
 
@@ -249,7 +259,8 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
   long double latitude = point.Latitude(), longitude = point.Longitude(), height = point.Height();
   if (options_.In == ctGrid) {
     if (!std::isfinite(height)) return false;
-    const TGeographicCoordinates geo = Projection(0, zone).Reverse(point.Easting(), point.Northing());
+    const TGeographicCoordinates geo =
+        Projection(0, zone, hemisphere).Reverse(point.Easting(), point.Northing());
     latitude = geo.Latitude, longitude = geo.Longitude;
   } else if (!(std::fabs(latitude) <= 90 && std::fabs(longitude) <= kChangeMaxLongitude &&
                std::isfinite(height))) {
@@ -272,10 +283,11 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
   const int zoneOut = !g.EachPointHasItsZone() ? g.Zone()
                       : options_.In == ctGrid  ? zone
                                                : UtmZone(longitude);
+  const THemisphere hemisphereOut = HemisphereOut(point, latitude);
   const TGridCoordinates grid =
-      Projection(static_cast<unsigned char>(ellipsoids_.size() - 1), zoneOut)
+      Projection(static_cast<unsigned char>(ellipsoids_.size() - 1), zoneOut, hemisphereOut)
           .Forward(latitude, longitude);
-  result = {{grid.Easting, grid.Northing, height}, zoneOut};
+  result = {{grid.Easting, grid.Northing, height}, zoneOut, hemisphereOut};
   return true;
 }
 
@@ -302,7 +314,10 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
       case opFromGrid: {
         RequireFinite("height", p.Height(), kMetreDecimals);
         const int zone = options_.Grid.EachPointHasItsZone() ? p.Zone : options_.Grid.Zone();
-        const TGeographicCoordinates g = Projection(step.Index, zone).Reverse(p.Easting(), p.Northing());
+        const TGeographicCoordinates g =
+            Projection(step.Index, zone,
+                       options_.Grid.EachPointHasItsHemisphere() ? p.Hemisphere : hmUnstated)
+                .Reverse(p.Easting(), p.Northing());
         p.Latitude() = g.Latitude;
         p.Longitude() = g.Longitude;
         break;
@@ -341,7 +356,9 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
           p.Zone = g.Zone();  // 0 for a central meridian
         else if (options_.In != ctGrid)
           p.Zone = UtmZone(ReducedLongitude(p.Longitude()));
-        const TGridCoordinates grid = Projection(step.Index, p.Zone).Forward(p.Latitude(), p.Longitude());
+        p.Hemisphere = HemisphereOut(point, p.Latitude());
+        const TGridCoordinates grid =
+            Projection(step.Index, p.Zone, p.Hemisphere).Forward(p.Latitude(), p.Longitude());
         p.Easting() = grid.Easting, p.Northing() = grid.Northing;
         break;
       }
