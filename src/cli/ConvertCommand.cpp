@@ -162,6 +162,8 @@ int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink&
   }
 
   const TPipelineStats stats = pipeline.Finish();
+  // What converted as asked but may not be what was meant, once for the run.
+  if (const std::string notes = command.Notes->Text(kProgram); !notes.empty()) err.Write(notes);
   if (stats.WriteFailed) {
     if (!stats.ReaderGone)
       err.Write(std::string(kProgram) + ": cannot write the output: " + stats.WriteError + "\n");

@@ -11,6 +11,7 @@
 #include "DatumConverter.h"
 #include "GeodesicConverters.h"
 #include "PointConverters.h"
+#include "RunNotes.h"
 #include "ShiftConverter.h"
 #include "kestrane/Errors.h"
 
@@ -46,6 +47,8 @@ struct TCommandLine {
   TGeodesicSettings Geodesic;  // geodesic and line
   std::vector<std::string> Operands;  // files ("-" is standard input); angle's: angles
   unsigned Threads = 0;               // 0: as many as the processors the program may use
+  // What the run's converters count to say at its end.
+  std::shared_ptr<TRunNotes> Notes = std::make_shared<TRunNotes>();
 };
 
 // Parses the arguments after the program name. Throws EUsageError.

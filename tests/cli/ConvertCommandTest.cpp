@@ -471,28 +471,156 @@ TEST_F(ConvertCommand, GeoAndZoneInvertGrid) {
   }
 }
 
+// Each point in the zone of its longitude and the hemisphere of its latitude,
+// written with its letter as GeoConvert -u writes it; a longitude beyond ±180°
+// in the zone of the one it stands for.
 TEST_F(ConvertCommand, GridZoneAutoPutsEachPointInItsZone) {
   const struct {
+    const char* Latitude;
     const char* Longitude;
-    int Zone;
-  } cases[] = {{"151.319080033", 56}, {"150", 56}, {"149.999", 55}, {"180", 60},
-               {"-180", 1},            {"0", 31},   {"-0.000001", 30}, {"179.9", 60}};
+    const char* Zone;
+  } cases[] = {{"-33.66", "151.319080033", "56S"}, {"-33.66", "150", "56S"}, {"-33.66", "149.999", "55S"},
+               {"-33.66", "180", "60S"},           {"-33.66", "-180", "1S"},  {"-33.66", "0", "31S"},
+               {"-33.66", "-0.000001", "30S"},     {"-33.66", "179.9", "60S"}, {"-33.66", "181", "1S"},
+               {"51.5", "-0.12", "30N"},           {"0", "3", "31N"},         {"-0.0", "3", "31S"},
+               {"-0.000001", "3", "31S"},          {"89", "-540.5", "60N"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Longitude);
-    const std::string point = std::string("-33.66 ") + c.Longitude + "\n";
+    SCOPED_TRACE(std::string(c.Latitude) + " " + c.Longitude);
+    const std::string point = std::string(c.Latitude) + " " + c.Longitude + "\n";
     const TRun automatic = RunCommand({"grid", "--zone", "auto"}, point);
     EXPECT_EQ(automatic.Status, kExitOk) << automatic.Err;
-    EXPECT_EQ(automatic.Out, std::to_string(c.Zone) + " " +
-                                 RunCommand({"grid", "--zone", std::to_string(c.Zone)}, point).Out);
+    EXPECT_EQ(automatic.Out, std::string(c.Zone) + " " + RunCommand({"grid", "--zone", c.Zone}, point).Out);
+    EXPECT_EQ(automatic.Err, "");
   }
   const TRun csv = RunCommand({"grid", "--zone", "AUTO", "--csv"}, "id,lat,lon\n1,-33.66,150\n2,-33.66,181\n");
   const std::string inZone56 =
       Lines(RunCommand({"grid", "--zone", "56", "--csv"}, "id,lat,lon\n1,-33.66,150\n").Out).at(1);
+  const std::string inZone1 =
+      Lines(RunCommand({"grid", "--zone", "1", "--csv"}, "id,lat,lon\n2,-33.66,-179\n").Out).at(1);
   EXPECT_EQ(csv.Out, "id,lat,lon,zone,easting,northing,convergence,scale,error\n"
-                     "1,-33.66,150,56," + inZone56.substr(13) + "\n"
-                     "2,-33.66,181,,,,,,outside the projection\n");
-  EXPECT_NE(csv.Err.find("<stdin>:3: outside the projection: longitude 181.000000000 lies outside -180 to 180 degrees"),
-            std::string::npos) << csv.Err;
+                     "1,-33.66,150,56S," + inZone56.substr(13) + "\n"
+                     "2,-33.66,181,1S," + inZone1.substr(14) + "\n");
+}
+
+// A zone's hemisphere letter sets UTM's false northing wherever a zone is
+// given: S 10,000,000 m, N 0, whatever the preset's. A bare number keeps the
+// preset's (WGS84 South's here): a northern point converts as asked, and the
+// run says so once, naming the zone with its letter.
+TEST_F(ConvertCommand, AZonesHemisphereLetterSetsItsFalseNorthing) {
+  const std::string london = "51.5 -0.12\n", sydney = "-33.6618513917 151.319080033\n";
+  const struct {
+    std::vector<std::string> Args;
+    std::string Input, Out, Err;
+  } cases[] = {
+      {{"grid", "--zone", "30N"}, london, "699889.807 5709362.293 -2.254652944 1.0000905894\n", ""},
+      {{"grid", "--zone", "30n", "--preset", "WGS84 South"}, london,
+       "699889.807 5709362.293 -2.254652944 1.0000905894\n", ""},
+      {{"grid", "--zone", "30"}, london + london,
+       "699889.807 15709362.293 -2.254652944 1.0000905894\n699889.807 15709362.293 -2.254652944 1.0000905894\n",
+       "kestrane-convert: 2 points north of the equator were converted as asked, with the southern false "
+       "northing (10000000 m) of the zone given by its number: UTM's northern hemisphere is --zone 30N\n"},
+      {{"grid", "--zone", "30", "--preset", "WGS84 North"}, london,
+       "699889.807 5709362.293 -2.254652944 1.0000905894\n", ""},
+      {{"grid", "--zone", "56S", "--preset", "WGS84 North"}, sydney,
+       "344149.616 6274068.836 -0.931905575 0.9998994481\n", ""},
+      {{"geo", "--zone", "30N", "--pods", "4"}, "699889.807 5709362.293\n",
+       "51.5000 -0.1200 -2.254652944 1.0000905894\n", ""},
+      {{"geo", "--zone", "30", "--pods", "4"}, "699889.807 15709362.293\n",
+       "51.5000 -0.1200 -2.254652944 1.0000905894\n",
+       "kestrane-convert: 1 point north of the equator was converted as asked, with the southern false "
+       "northing (10000000 m) of the zone given by its number: UTM's northern hemisphere is --zone 30N\n"},
+      {{"zone", "--from", "30N", "--to", "31N"}, "699889.807 5709362.293\n",
+       "283456.269 5710045.352 2.442680153 1.0001757497\n", ""},
+      {{"zone", "--from", "30", "--to", "31"}, "699889.807 15709362.293\n",
+       "283456.269 15710045.352 2.442680153 1.0001757497\n",
+       "kestrane-convert: 1 point north of the equator was converted as asked, with the southern false "
+       "northing (10000000 m) of the zone given by its number: UTM's northern hemisphere is --from 30N "
+       "--to 31N\n"},
+      {{"datum", "--from", "GDA94", "--to", "GDA2020", "--in", "grid", "--zone", "56S", "--precision", "3"},
+       "344149.616 6274068.836\n", "344150.098 6274070.250\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::string args;
+    for (const std::string& a : c.Args) args += a + " ";
+    SCOPED_TRACE(args);
+    const TRun run = RunCommand(c.Args, c.Input);
+    EXPECT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_EQ(run.Out, c.Out);
+    EXPECT_EQ(run.Err, c.Err);
+  }
+  // line takes the letter too: two points in zone 30 north, as in zone 30 with
+  // the southern false northing added. (GeoConvert -u -z 31 gives zone 31's
+  // 283456.269 5710045.352 above.)
+  const TRun line = RunCommand({"line", "--in", "grid", "--zone", "30N"}, "699889.807 5709362.293 700889.807 5709362.293\n");
+  const TRun south = RunCommand({"line", "--in", "grid", "--zone", "30"}, "699889.807 15709362.293 700889.807 15709362.293\n");
+  EXPECT_EQ(line.Status, kExitOk) << line.Err;
+  EXPECT_EQ(line.Out, south.Out);
+}
+
+// grid --zone auto writes each point's zone with its letter and geo --zone
+// auto reads it back: points on both sides of the equator, of zone edges and
+// of 180°, there and back to 1e-9°.
+TEST_F(ConvertCommand, GridAndGeoZoneAutoGoThereAndBack) {
+  const char* points[] = {"-33.6618513917 151.319080033", "51.5 -0.12", "0 3", "-0.000001 3", "0.000001 -3",
+                          "-33.66 150", "-33.66 149.9999999", "45 180", "45 -180", "-17 -179.9999999",
+                          "-17 179.9999999", "79.9 6", "-79.9 5.9999999", "64 11.5", "0 0", "-45 181"};
+  std::string input;
+  for (const char* p : points) input += std::string(p) + "\n";
+  const TRun grid = RunCommand({"grid", "--zone", "auto", "--method", "kruger", "--precision", "6"}, input);
+  ASSERT_EQ(grid.Status, kExitOk) << grid.Err;
+  std::string zoned;
+  const std::vector<std::string> gridLines = Lines(grid.Out);
+  ASSERT_EQ(gridLines.size(), std::size(points));
+  for (const std::string& line : gridLines) {
+    const std::vector<std::string> f = Fields(line);
+    zoned += f[0] + " " + f[1] + " " + f[2] + "\n";
+  }
+  const TRun geo = RunCommand({"geo", "--zone", "auto", "--method", "kruger", "--pods", "12"}, zoned);
+  ASSERT_EQ(geo.Status, kExitOk) << geo.Err;
+  const std::vector<std::string> back = Lines(geo.Out);
+  ASSERT_EQ(back.size(), std::size(points));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    SCOPED_TRACE(std::string(points[i]) + " -> " + gridLines[i]);
+    const std::vector<std::string> in = Fields(points[i]), out = Fields(back[i]);
+    const char letter = Fields(gridLines[i])[0].back();
+    EXPECT_EQ(letter, ReadNumber(in[0]) < 0 || in[0] == "-0.000001" ? 'S' : 'N');
+    EXPECT_LE(std::fabs(ReadNumber(out[0]) - ReadNumber(in[0])), 1e-9L);
+    // Longitudes come back within ±180°.
+    long double difference = std::fabs(ReadNumber(out[1]) - ReadNumber(in[1]));
+    if (difference > 180) difference = 360 - difference;
+    EXPECT_LE(difference, 1e-9L);
+  }
+  // A zone without a letter has the preset's false northing; one that is no zone fails its line.
+  const TRun bare = RunCommand({"geo", "--zone", "auto", "--pods", "4"}, "56 344149.616 6274068.836\n56S 344149.616 6274068.836\n"
+                                                                         "56X 1 2\n61S 1 2\n61 1 2\n");
+  EXPECT_EQ(bare.Out, "-33.6619 151.3191 -0.931905576 0.9998994481\n-33.6619 151.3191 -0.931905576 0.9998994481\n"
+                      "error: unreadable zone\nerror: unreadable zone\nerror: out of range\n");
+}
+
+// Redfearn's series beyond their millimetre convert (to within a metre), and
+// the run says once how many points, naming --method kruger; beyond the metre
+// they are refused with the same hint. Krüger's series say nothing.
+TEST_F(ConvertCommand, RedfearnsSeriesBeyondTheirMillimetreAreToldOnce) {
+  const std::string points = "-35 160\n-35 161\n-35 153\n";  // 7° and 8° from zone 56's meridian
+  const TRun grid = RunCommand({"grid", "--zone", "56"}, points);
+  EXPECT_EQ(grid.Status, kExitOk);
+  EXPECT_EQ(Lines(grid.Out).size(), 3u);
+  EXPECT_EQ(grid.Err, "kestrane-convert: 2 points lie 6.73 degrees or more from the central meridian, where "
+                      "Redfearn's series are off by more than a millimetre (less than a metre): --method "
+                      "kruger is exact there\n");
+  EXPECT_EQ(RunCommand({"grid", "--zone", "56", "--method", "kruger"}, points).Err, "");
+  const TRun geo = RunCommand({"geo", "--zone", "56"}, "1100000 6100000\n344149.616 6274068.836\n");
+  EXPECT_EQ(geo.Status, kExitOk);
+  EXPECT_EQ(geo.Err, "kestrane-convert: 1 point lies 5.82 degrees or more (grid to latitude and longitude), "
+                     "where Redfearn's series are off by more than a millimetre (less than a metre): --method "
+                     "kruger is exact there\n");
+  const TRun far = RunCommand({"grid", "--zone", "56"}, "-35 175\n");
+  EXPECT_EQ(far.Status, kExitFailedLines);
+  EXPECT_EQ(far.Out, "error: outside the projection\n");
+  EXPECT_NE(far.Err.find("longitude 175.000000000 lies 16.88 degrees or more from the central meridian, where "
+                         "Redfearn's series are off by a metre or more: use Krueger's series"),
+            std::string::npos)
+      << far.Err;
 }
 
 TEST_F(ConvertCommand, GeoWritesTheAngleFieldsLayouts) {
@@ -646,7 +774,13 @@ TEST_F(ConvertCommand, BadOptionsStopBeforeReadingWithUsage) {
       {{"grid", "--zone", "56", "--method", "exact"}, "--method: unknown method \"exact\" (redfearn or kruger)"},
       {{"grid", "--zone", "56", "--to", "DMS"}, "unknown option \"--to\" for grid"},
       {{"geo"}, "geo needs the central meridian: --cm ANGLE or --zone N"},
-      {{"geo", "--zone", "auto"}, "--zone: \"auto\" is not a whole number from 1 to 60"},
+      {{"geo", "--zone", "56X"}, "--zone: \"56X\" is not a whole number from 1 to 60"},
+      {{"geo", "--zone", "61S"}, "--zone: \"61S\" is not a UTM zone (1 to 60, with N or S for its hemisphere"},
+      {{"grid", "--zone", "30S", "--fn", "0"},
+       "--fn: \"0\": a false northing and a hemisphere are both given: the hemisphere sets the false northing"},
+      {{"grid", "--zone", "auto", "--fn", "0"}, "--fn: \"0\": a false northing and each point's own hemisphere"},
+      {{"zone", "--from", "56N", "--to", "55", "--fn", "0"}, "--fn: \"0\": a false northing and a hemisphere"},
+      {{"line", "--in", "geo", "--zone", "56S", "--fn", "0"}, "--fn: \"0\": a false northing and a hemisphere"},
       {{"geo", "--zone", "56", "--to", "LatDMS"}, "--to: unknown format \"LatDMS\" (DEG, DMS or DM)"},
       {{"geo", "--zone", "56", "--pods", "19"}, "--pods"},
       {{"geo", "--zone", "56", "--precision", "3"}, "unknown option \"--precision\" for geo"},
