@@ -207,8 +207,9 @@ TAngleReading ReadAngleText(std::string_view utf8, std::string_view failureSumma
       Fail(context, "a sign stands first, a hemisphere letter first or last");
   }
   const bool southOrWest = reading.Hemisphere == 'S' || reading.Hemisphere == 'W';
-  if (sign && reading.Hemisphere && (sign == '-') != southOrWest)
-    Fail(context, std::string("the sign ") + sign + " and the hemisphere letter " + reading.Hemisphere + " disagree");
+  // Readers differ on "-33°S": south, or north as minus south. Neither is guessed.
+  if (sign && reading.Hemisphere)
+    Fail(context, "the text has both a sign and a hemisphere letter: give one of them");
 
   // The components: marked with their signs (33°39'42.665"), apart by colons
   // (33:39:42.665) or by blanks (33 39 42.665), or one number of degrees.
@@ -267,6 +268,11 @@ TAngleReading ReadAngleText(std::string_view utf8, std::string_view failureSumma
       Fail(context, "two decimal points in one component");
     if (point != std::string_view::npos && k + 1 < found) Fail(context, "only the last component may have decimals");
     if (k + 1 == found) reading.Pods = point == std::string_view::npos ? 0 : static_cast<int>(component.size() - point - 1);
+    // Minutes and seconds below 60: more is a mistyped angle, or two numbers
+    // run together ("6618513917 151" of a decimal comma's "-33,6618513917").
+    long double value;
+    if (k > 0 && ReadDecimal(component, value, decimalPoint) && !(value < 60))
+      Fail(context, std::string(k == 1 ? "minutes " : "seconds ") + std::string(component) + " are 60 or more");
   }
 
   // One number of degrees with a sign and no mark is a decimal number.

@@ -14,7 +14,13 @@ namespace kestrane {
 void TAngleLineConverter::Convert(std::string_view line, TTextBuffer& out) const {
   const std::string_view text = TrimBlanks(line);
   if (text.empty()) throw ELineError("missing angle", "");
-  const long double value = ReadCoordinate(text, TCoordinateKind::Angle, "unreadable angle", settings_.DecimalPoint);
+  long double value;
+  try {
+    value = ReadCoordinate(text, TCoordinateKind::Angle, "unreadable angle", settings_.DecimalPoint);
+  } catch (const ELineError& e) {
+    if (settings_.DecimalPoint == ',') throw;
+    throw WithDecimalCommaHint(e, text);
+  }
   if (settings_.ToValue) {
     char digits[64];
     const int n = std::snprintf(digits, sizeof digits, "%.21Lg", value);  // "C" locale: "."

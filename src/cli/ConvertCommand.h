@@ -36,7 +36,8 @@ public:
 };
 
 struct TCommandLine {
-  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Shift, Geodesic, Line } Command = TCommand::Help;
+  enum class TCommand { Help, Version, Grid, Geo, Zone, Angle, Datum, Shift, Geodesic, Line } Command = TCommand::Help;
+  std::string HelpFor;  // Help: the command whose help was asked for ("grid --help"), or "" for all
   TGridSettings Grid;  // each command's own settings
   TGeoSettings Geo;
   TZoneSettings Zone;
@@ -58,8 +59,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 // are angles.
 std::unique_ptr<TPointConverter> MakePointConverter(const TCommandLine& line);
 
-// The --help text.
+// The --help text, and one command's ("grid --help"): its synopsis, its
+// options and the exit status.
 std::string HelpText();
+std::string CommandHelpText(const std::string& command);
+
+// The --version text: "kestrane-convert 1.0".
+std::string VersionText();
 
 // Runs the command: reads `in` when no operand names an input, writes results to
 // `out` and messages to `err`, and returns the exit status.

@@ -103,8 +103,19 @@ TEST_F(AngleInput, RefusesWhatNoLayoutHasWithAReason) {
       {"33°39\"", "order"},
       {"33.5°30'", "only the last component may have decimals"},
       {"33°39.5'42\"", "only the last component may have decimals"},
-      {"+33°S", "the sign + and the hemisphere letter S disagree"},
-      {"-151°E", "the sign - and the hemisphere letter E disagree"},
+      // A sign and a letter: both refused, whether they would agree or not.
+      {"+33°S", "the text has both a sign and a hemisphere letter"},
+      {"-151°E", "the text has both a sign and a hemisphere letter"},
+      {"-33°39'42.665\"S", "the text has both a sign and a hemisphere letter"},
+      {"+33.5N", "the text has both a sign and a hemisphere letter"},
+      {"-151 19 08.6881 W", "the text has both a sign and a hemisphere letter"},
+      // Minutes and seconds of 60 or more, whatever the layout.
+      {"6618513917 151", "minutes 151 are 60 or more"},
+      {"33°60'", "minutes 60 are 60 or more"},
+      {"33°39'60\"S", "seconds 60 are 60 or more"},
+      {"33:75:00", "minutes 75 are 60 or more"},
+      {"33 39 99.5", "seconds 99.5 are 60 or more"},
+      {"33d59.99999'", nullptr},
       {"N33°S", "two hemisphere letters"},
       {"-N33°", "a sign stands first, a hemisphere letter first or last"},
       {"33°39'42.6650\"X", "unexpected character \"X\""},
@@ -117,6 +128,10 @@ TEST_F(AngleInput, RefusesWhatNoLayoutHasWithAReason) {
       {"33°39'42\"12", "nothing may follow"},
   };
   for (const auto& c : cases) {
+    if (!c.Reason) {  // just below the limit: read
+      EXPECT_NO_THROW(ReadAngleText(c.Text)) << c.Text;
+      continue;
+    }
     try {
       ReadAngleText(c.Text);
       ADD_FAILURE() << "read \"" << c.Text << "\"";

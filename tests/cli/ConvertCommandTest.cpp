@@ -1,4 +1,5 @@
 #include "ConvertCommand.h"
+#include "kestrane/Version.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -623,6 +624,55 @@ TEST_F(ConvertCommand, RedfearnsSeriesBeyondTheirMillimetreAreToldOnce) {
       << far.Err;
 }
 
+// A spreadsheet's file (";" between fields, "," as the decimal point) read
+// without the options it needs: where the header or a field shows the cause,
+// the message names the option to add; with both, it converts.
+TEST_F(ConvertCommand, SpreadsheetFilesNameTheOptionsTheyNeed) {
+  const std::string plain = "Latitude;Longitude\r\n-33,6618513917;151,319080033\r\n";
+  const std::string quoted = "\"Latitude\";\"Longitude\"\r\n\"-33,6618513917\";\"151,319080033\"\r\n";
+  const struct {
+    std::vector<std::string> Args;
+    std::string Input, Message;
+  } cases[] = {
+      {{"--csv"}, plain,
+       "<stdin>:1: unusable header: the header row is one field, \"Latitude;Longitude\", with \";\" between "
+       "its fields: give --delimiter ';'\n"},
+      {{"--csv"}, quoted,
+       "<stdin>:1: unusable header: the header row cannot be read: a quoted field goes on after its closing "
+       "quote; it has \";\" between its fields: give --delimiter ';'\n"},
+      {{"--csv", "--delimiter", ";"}, plain,
+       "<stdin>:2: unreadable latitude: \"-33,6618513917\": not a number or an angle; the line has a number "
+       "with a decimal comma: for \",\" as the decimal point give --decimal-comma in "
+       "\"-33,6618513917;151,319080033\"\n"},
+      {{"--csv", "--delimiter", ";"}, quoted,
+       "<stdin>:2: unreadable latitude: \"-33,6618513917\": not a number or an angle; the line has a number "
+       "with a decimal comma: for \",\" as the decimal point give --decimal-comma in "
+       "\"\\\"-33,6618513917\\\";\\\"151,319080033\\\"\"\n"},
+      {{}, "-33,6618513917 151,319080033\n",
+       "<stdin>:1: unreadable longitude: \"6618513917 151\": minutes 151 are 60 or more; the line has a number "
+       "with a decimal comma: for \",\" as the decimal point give --decimal-comma in "
+       "\"-33,6618513917 151,319080033\"\n"},
+      {{}, "-33.66,abc\n", "<stdin>:1: unreadable longitude: \"abc\": not a number or an angle in \"-33.66,abc\"\n"},
+      {{"--csv"}, "lat\tlon\n-33.66\t151.3\n",
+       "<stdin>:1: unusable header: the header row is one field, \"lat\\x09lon\", with tabs between its fields: "
+       "give --delimiter tab\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"grid", "--zone", "56"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    SCOPED_TRACE(c.Input);
+    const TRun run = RunCommand(args, c.Input);
+    EXPECT_EQ(run.Status, kExitFailedLines);
+    EXPECT_EQ(run.Err, "kestrane-convert: " + c.Message);
+  }
+  const TRun both = RunCommand({"grid", "--zone", "56", "--csv", "--delimiter", ";", "--decimal-comma"}, quoted);
+  EXPECT_EQ(both.Status, kExitOk) << both.Err;
+  EXPECT_NE(both.Out.find(";344149,616;6274068,836;"), std::string::npos) << both.Out;
+  // With the decimal comma said, nothing more to say.
+  const TRun comma = RunCommand({"grid", "--zone", "56", "--decimal-comma"}, "-33,66 abc\n");
+  EXPECT_EQ(comma.Err.find("--decimal-comma"), std::string::npos) << comma.Err;
+}
+
 TEST_F(ConvertCommand, GeoWritesTheAngleFieldsLayouts) {
   const std::string point = "344149.616 6274068.836\n";
   const struct {
@@ -801,15 +851,54 @@ TEST_F(ConvertCommand, BadOptionsStopBeforeReadingWithUsage) {
   }
 }
 
+// --help gives every command's help, COMMAND --help that command's own (its
+// synopsis, its options, the exit status), and --version the version; all
+// on standard output with status 0.
 TEST_F(ConvertCommand, HelpGoesToStandardOutput) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"grid", "--help"},
-                                               {"angle", "--to", "DMS", "--help"}}) {
-    const TRun run = RunCommand(args);
+  const struct {
+    std::vector<std::string> Args;
+    std::vector<std::string> Has, HasNot;
+  } cases[] = {
+      {{"--help"}, {"--datum NAME", "--inverse", "Exit status", "kestrane-convert angle"}, {}},
+      {{"-h"}, {"--datum NAME", "--inverse", "Exit status"}, {}},
+      {{"grid", "--help"},
+       {"Usage:\nkestrane-convert grid (", "--datum NAME", "--zone auto", "GRID OPTIONS:", "Exit status"},
+       {"--inverse", "kestrane-convert geo ", "--list"}},
+      {{"angle", "--to", "DMS", "--help"},
+       {"kestrane-convert angle --to FORMAT", "LatDMS", "Exit status", "--decimal-comma"},
+       {"--datum NAME", "GRID OPTIONS", "kestrane-convert grid"}},
+      {{"datum", "--help"}, {"kestrane-convert datum --list", "--epoch YEAR", "Exit status"}, {"--inverse  "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[0] + (c.Args.size() > 1 ? " " + c.Args[1] : ""));
+    const TRun run = RunCommand(c.Args);
     EXPECT_EQ(run.Status, kExitOk);
-    EXPECT_NE(run.Out.find("--datum NAME"), std::string::npos);
-    EXPECT_NE(run.Out.find("Exit status"), std::string::npos);
+    for (const std::string& text : c.Has) EXPECT_NE(run.Out.find(text), std::string::npos) << text;
+    for (const std::string& text : c.HasNot) EXPECT_EQ(run.Out.find(text), std::string::npos) << text;
     EXPECT_EQ(run.Err, "");
   }
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"}, {"grid", "--version"}}) {
+    const TRun version = RunCommand(args);
+    EXPECT_EQ(version.Status, kExitOk);
+    EXPECT_EQ(version.Out, std::string("kestrane-convert ") + Version() + "\n");
+    EXPECT_EQ(version.Err, "");
+  }
+  EXPECT_EQ(RunCommand({"--version=1"}).Status, kExitUsage);
+}
+
+// Points given as arguments are no files: the message says where points are
+// read from, with the line that reads them, once.
+TEST_F(ConvertCommand, PointsGivenAsArgumentsAreShownTheWayIn) {
+  const TRun run = RunCommand({"grid", "--zone", "56", "-33.66", "151.3"});
+  EXPECT_EQ(run.Status, kExitFailedLines);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err,
+            "kestrane-convert: -33.66: cannot open: No such file or directory; points are read from standard "
+            "input or from files, not from the arguments: echo '-33.66 151.3' | kestrane-convert grid --zone 56\n"
+            "kestrane-convert: 151.3: cannot open: No such file or directory\n");
+  // A file name that is no number gets no such hint.
+  EXPECT_EQ(RunCommand({"grid", "--zone", "56", "no-such-file.txt"}).Err,
+            "kestrane-convert: no-such-file.txt: cannot open: No such file or directory\n");
 }
 
 // The help text comes from the manual's source; it must name what the code takes.
@@ -928,8 +1017,7 @@ TEST_F(ConvertCommand, AngleFormsPeoplePasteReadAsTheLayoutsDo) {
       {"−33.6618513917", "-33.6618513917"},        {"−33°39'42.665\"", "-33°39'42.665\""},
       {"33 39 42.665 S", "33°39'42.665\"S"},       {"-33 39 42.665", "-33°39'42.665\""},
       {"33 39.7111 S", "33°39.7111'S"},            {"W151 19 08.688", "151°19'08.688\"W"},
-      {"e151 19 08.688", "151°19'08.688\"E"},      {"-33°39'42.665\"S", "33°39'42.665\"S"},
-      {"+151°19'08.688\"E", "151°19'08.688\"E"},   {"N 33.66", "33.66N"},
+      {"e151 19 08.688", "151°19'08.688\"E"},      {"N 33.66", "33.66N"},
       {"33.66 s", "33.66S"},                       {"151d19.1448m", "151°19.1448'"},
   };
   for (const auto& form : forms) {
@@ -954,8 +1042,13 @@ TEST_F(ConvertCommand, AngleFormsPeoplePasteReadAsTheLayoutsDo) {
     std::string Input;
     const char* Reason;
   } refusals[] = {
-      {{"angle", "--to", "DMS", "--", "+33°39'42.665\"S"}, "", "the sign + and the hemisphere letter S disagree"},
-      {{"angle", "--to", "DMS", "--", "−151°19'E"}, "", "the sign - and the hemisphere letter E disagree"},
+      // A sign and a hemisphere letter together: refused whether they agree or not.
+      {{"angle", "--to", "DMS", "--", "+33°39'42.665\"S"}, "", "the text has both a sign and a hemisphere letter"},
+      {{"angle", "--to", "DMS", "--", "−151°19'E"}, "", "the text has both a sign and a hemisphere letter"},
+      {{"angle", "--to", "DMS", "--", "-33°39'42.665\"S"}, "", "the text has both a sign and a hemisphere letter"},
+      {{"angle", "--to", "DMS", "--", "+151°19'08.688\"E"}, "", "the text has both a sign and a hemisphere letter"},
+      {{"grid", "--zone", "56"}, "-33°39'42.665\"S 151.3\n", "the text has both a sign and a hemisphere letter"},
+      {{"angle", "--to", "DMS", "33°75'"}, "", "minutes 75 are 60 or more"},
       {{"angle", "--to", "DMS", "N33°S"}, "", "two hemisphere letters"},
       {{"angle", "--to", "DMS", "33:39'42"}, "", "an angle with colons has no degree, minute or second signs"},
       {{"angle", "--to", "DMS", "1:2:3:4"}, "", "too many components"},
