@@ -336,6 +336,40 @@ TEST_F(GridToGeographicFormTest, AFieldThatDoesNotReadIsNamedAndTheOutputsStay) 
   }
 }
 
+// By Redfearn's series, a point 5.82° or more from the central meridian is
+// shown (to within a metre) with one message that they are less than a
+// millimetre good there; nearer, or by Krüger's series, no message.
+TEST_F(GridToGeographicFormTest, RedfearnsSeriesBeyondTheirMillimetreAreToldOfInTheMessageBox) {
+  const struct {
+    const char* what;
+    const char* easting;
+    int method;
+    bool told;
+  } cases[] = {
+      {"Redfearn's, 7 degrees out", "1100000", 0, true},
+      {"Redfearn's, in the zone", "344149.616", 0, false},
+      {"Krüger's, 7 degrees out", "1100000", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.calls.clear();
+    Open();
+    form->MethodSet->setCurrentIndex(c.method);
+    Retype(form->EditEasting, QString::fromLatin1(c.easting));
+    Retype(form->EditNorthing, QString::fromLatin1("6100000"));
+    ClickCalc();
+    ASSERT_TRUE(form->Result().has_value());
+    EXPECT_NE(Outputs()[0], "");
+    ASSERT_EQ(services.CallsOf(Kind::ShowMessage).size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(services.calls[0].text,
+                QString::fromUtf8("The point lies 5.82 degrees or more from the central meridian, where "
+                                  "Redfearn's series are off by more than a millimetre (less than a metre): "
+                                  "Kr\xC3\xBCger's series are exact there."));
+    }
+  }
+}
+
 // A point the conversion refuses, or a fault in it: its own message, as it gave it.
 TEST_F(GridToGeographicFormTest, APointTheConversionRefusesShowsItsMessage) {
   struct Case {
