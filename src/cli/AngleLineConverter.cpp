@@ -14,13 +14,7 @@ namespace kestrane {
 void TAngleLineConverter::Convert(std::string_view line, TTextBuffer& out) const {
   const std::string_view text = TrimBlanks(line);
   if (text.empty()) throw ELineError("missing angle", "");
-  long double value;
-  try {
-    value = ReadCoordinate(text, TCoordinateKind::Angle, "unreadable angle", settings_.DecimalPoint);
-  } catch (const ELineError& e) {
-    if (settings_.DecimalPoint == ',') throw;
-    throw WithDecimalCommaHint(e, text);
-  }
+  const long double value = ReadCoordinate(text, TCoordinateKind::Angle, "unreadable angle", settings_.DecimalPoint);
   if (settings_.ToValue) {
     char digits[64];
     const int n = std::snprintf(digits, sizeof digits, "%.21Lg", value);  // "C" locale: "."
@@ -29,6 +23,10 @@ void TAngleLineConverter::Convert(std::string_view line, TTextBuffer& out) const
     return;
   }
   out.Append(AngleFieldText(value, settings_.To, settings_.Decimals, settings_.DecimalPoint));
+}
+
+std::string TAngleLineConverter::FailureHint(std::string_view line, std::string_view summary) const {
+  return settings_.DecimalPoint == ',' ? std::string() : DecimalCommaHint(line, summary);
 }
 
 void TAngleLineConverter::AppendFailureLine(std::string_view, std::string_view summary,

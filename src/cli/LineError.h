@@ -47,13 +47,12 @@ inline bool HoldsDecimalCommaNumber(std::string_view line) {
   return false;
 }
 
-// The error of a line that could not be read, with the hint of
-// --decimal-comma where the line holds a number written with one.
-inline ELineError WithDecimalCommaHint(const ELineError& e, std::string_view line) {
-  if (e.Summary().rfind("unreadable", 0) != 0 || !HoldsDecimalCommaNumber(line)) return e;
-  return ELineError(e.Summary(), std::string(e.what()) +
-                                     "; the line has a number with a decimal comma: for \",\" as the "
-                                     "decimal point give --decimal-comma");
+// The hint for a line that failed as unreadable (`summary`) and holds a
+// number written with a decimal comma, where the numbers are read with ".";
+// "" for any other.
+inline std::string DecimalCommaHint(std::string_view line, std::string_view summary) {
+  if (summary.rfind("unreadable", 0) != 0 || !HoldsDecimalCommaNumber(line)) return {};
+  return "the line has a number with a decimal comma: for \",\" as the decimal point give --decimal-comma";
 }
 
 // What `compute` returns. A value that has no answer, refused by the core

@@ -65,11 +65,10 @@ TZoneText ReadLineZone(std::string_view text) {
 TGridNotes::TGridNotes(const TRunNotes* notes, const TGridDefinition& grid)
     : Notes(notes), Redfearn(notes && grid.Method() == pmRedfearn), North(notes && NotesNorthernPoints(grid)) {}
 
-void TGridNotes::Count(const TTransverseMercator& projection, long double latitude, long double longitude,
-                       TConversionWay way) const {
-  if (Redfearn && projection.RedfearnErrorBeyondMillimetre(longitude, way))
+void TGridNotes::CountRedfearn(const TTransverseMercator& projection, long double longitude,
+                               TConversionWay way) const {
+  if (projection.RedfearnErrorBeyondMillimetre(longitude, way))
     Notes->Count(way == cwForward ? TRunNotes::nkRedfearnForward : TRunNotes::nkRedfearnReverse);
-  if (North && latitude > 0) Notes->Count(TRunNotes::nkNorthOfSouthernZone);
 }
 
 TGridPointConverter::TGridPointConverter(const TGridSettings& settings)

@@ -2,6 +2,7 @@
 // The point conversions of grid, geo and zone (cli/Converters.h says how one
 // plugs into the record converter).
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,9 +38,21 @@ struct TGridNotes {
   bool Redfearn = false, North = false;
   TGridNotes() = default;
   TGridNotes(const TRunNotes* notes, const TGridDefinition& grid);
-  // Counts a point at `longitude` converted `way`, at `latitude`.
+  // Counts a point at `longitude` converted `way`, at `latitude`. Inline, and
+  // the projection asked only of a point the plain difference puts beyond.
   void Count(const TTransverseMercator& projection, long double latitude, long double longitude,
-             TConversionWay way) const;
+             TConversionWay way) const {
+    if (Redfearn) {
+      const long double reach = (way == cwForward ? kRedfearnForwardReach : kRedfearnReverseReach).Millimetre;
+      if (!(std::fabs(longitude - projection.CentralMeridian()) < reach)) [[unlikely]]
+        CountRedfearn(projection, longitude, way);
+    }
+    if (North && latitude > 0) [[unlikely]]
+      Notes->Count(TRunNotes::nkNorthOfSouthernZone);
+  }
+
+private:
+  void CountRedfearn(const TTransverseMercator& projection, long double longitude, TConversionWay way) const;
 };
 
 // grid's grid, built from the options before any line is read, and the

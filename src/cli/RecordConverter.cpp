@@ -67,16 +67,15 @@ public:
   }
 
   void Convert(std::string_view line, TTextBuffer& out) const override {
-    try {
-      if (csv_)
-        ConvertCsv(line, out);
-      else
-        ConvertFields(line, out);
-    } catch (const ELineError& e) {
-      // A CSV row between commas cannot tell a decimal comma from its delimiter.
-      if (style_.DecimalPoint == ',' || (csv_ && delimiter_ == ',')) throw;
-      throw WithDecimalCommaHint(e, line);
-    }
+    if (csv_)
+      ConvertCsv(line, out);
+    else
+      ConvertFields(line, out);
+  }
+  std::string FailureHint(std::string_view line, std::string_view summary) const override {
+    // A CSV row between commas cannot tell a decimal comma from its delimiter.
+    if (style_.DecimalPoint == ',' || (csv_ && delimiter_ == ',')) return {};
+    return DecimalCommaHint(line, summary);
   }
   void AppendFailureLine(std::string_view line, std::string_view summary, TTextBuffer& out) const override;
   void AppendHeader(std::string_view header, TTextBuffer& out) const override;

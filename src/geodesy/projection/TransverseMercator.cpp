@@ -201,7 +201,7 @@ bool TTransverseMercator::RedfearnErrorBeyondMillimetre(long double longitude,
 
 TGeographicCoordinates TTransverseMercator::Reverse(long double easting, long double northing) const {
   if (!(std::isfinite(easting) && std::isfinite(northing))) [[unlikely]] RefuseGrid(easting, northing);
-  const TGeographicCoordinates geo = series_->Reverse(*series_, easting, northing);
+  TGeographicCoordinates geo = series_->Reverse(*series_, easting, northing);
   // The northing has a foot-point latitude (the kernels refuse one beyond the
   // pole), so a point that lands outside the projection does so by its
   // easting: Redfearn's series diverge far from the central meridian, and
@@ -212,9 +212,9 @@ TGeographicCoordinates TTransverseMercator::Reverse(long double easting, long do
   if (!(std::fabs(geo.Latitude) <= 90))
     Refuse("easting", easting, kMetreDecimals,
            "lies outside the projection: its latitude would be beyond 90 degrees");
-  TGeographicCoordinates reduced = geo;
-  reduced.Longitude = ReducedLongitude(geo.Longitude);
-  return reduced;
+  if (!(std::fabs(geo.Longitude) <= 180)) [[unlikely]]
+    geo.Longitude = ReducedLongitude(geo.Longitude);
+  return geo;
 }
 
 }  // namespace kestrane
