@@ -4,7 +4,8 @@
 // longer changes, over latitudes from pole to pole (the poles, the equator and
 // angles a hair from them included) and heights from 6356 km below the
 // ellipsoid (within the evolute near the centre, where Bowring's
-// iteration fails) to 36000 km above it, on GRS80.
+// iteration fails; a height past the equatorial plane along the normal,
+// which Forward refuses, is left out) to 36000 km above it, on GRS80.
 //
 //   kestrane_geocentric_round_trip
 //
@@ -17,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "kestrane/Errors.h"
 #include "kestrane/Geocentric.h"
 #include "geodesy/SineCosine.h"
 #include "platform/FloatEnvironment.h"
@@ -27,7 +29,7 @@ using kestrane::TGeocentric;
 using kestrane::TGeocentricPoint;
 using kestrane::TGeodeticPoint;
 
-constexpr long double kA = 6378137, kF = 1 / 298.257222101L;
+constexpr long double kA = 6378137, kF = 1 / 298.257222101L, kE2 = kF * (2 - kF);
 
 // Bowring's formula on the parametric latitude β, tan β = (1 − f) tan φ,
 // repeated until φ stops changing (at most 20 times).
@@ -61,11 +63,20 @@ TErrors Measure(const TGeocentric& geocentric, Reverse reverse, long double low,
   TErrors errors;
   for (long double phi : latitudes) {
     const TGeodeticPoint g{phi, longitude(random), height(random)};
+    // Deeper than the equatorial plane along the normal the point lies in the
+    // other hemisphere: Forward refuses such a height.
+    const long double s = sinl(phi * kestrane::kRadiansPerDegree);
+    if (g.Height < -kA / sqrtl(1 - kE2 * s * s) * (1 - kE2)) continue;
     const TGeocentricPoint xyz = geocentric.Forward(g);
     const TGeodeticPoint back = reverse(xyz);
-    const TGeocentricPoint again = geocentric.Forward(back);
-    const long double dx = again.X - xyz.X, dy = again.Y - xyz.Y, dz = again.Z - xyz.Z;
-    errors.Xyz = std::fmax(errors.Xyz, sqrtl(dx * dx + dy * dy + dz * dz));
+    try {
+      const TGeocentricPoint again = geocentric.Forward(back);
+      const long double dx = again.X - xyz.X, dy = again.Y - xyz.Y, dz = again.Z - xyz.Z;
+      errors.Xyz = std::fmax(errors.Xyz, sqrtl(dx * dx + dy * dy + dz * dz));
+    } catch (const kestrane::EConvertError&) {
+      // A height past the equatorial plane: an answer of the other hemisphere.
+      errors.Xyz = INFINITY;
+    }
     errors.Latitude =
         std::fmax(errors.Latitude, std::fabs(back.Latitude - g.Latitude) * kestrane::kRadiansPerDegree * kA);
     long double dl = std::fabs(back.Longitude - g.Longitude);

@@ -16,6 +16,7 @@
 #   share/applications/kestrane-geo.desktop       the grid-to-geographic window's
 #   share/icons/hicolor/scalable/apps/kestrane.svg   the icon
 #   share/man/man1/kestrane.1.gz, kestrane-convert.1.gz   the manual pages
+#   share/bash-completion/completions/kestrane-convert   its bash completion
 #   share/doc/kestrane/*.md.gz                    the documents of doc/, which
 #                                                 kestrane-convert(1) names
 include(GNUInstallDirs)
@@ -50,6 +51,13 @@ install(FILES "${CMAKE_BINARY_DIR}/kestrane-geo.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${KESTRANE_ROOT}/data/kestrane.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+
+# kestrane-convert's bash completion, made from its option table at build
+# time (src/cli/CMakeLists.txt), where bash-completion looks for it.
+if(TARGET kestrane_completion)
+  install(FILES "${CMAKE_BINARY_DIR}/completion/kestrane-convert"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+endif()
 
 # The manual pages, made from their Markdown sources (man/*.md) by kestrane_docgen
 # and compressed, as Debian keeps them.

@@ -5,7 +5,9 @@
 //   kestrane_docgen man IN.md OUT.1 NAME SECTION DATE SOURCE
 //       the manual page (roff, man macros)
 //   kestrane_docgen help IN.md OUT.h SECTION...
-//       a C++ header defining kHelpText: the sections named, as plain text
+//       a C++ header defining kHelpText: the sections named, as plain text;
+//       and kCommandHelp: each command of the synopsis with its own lines of
+//       it, its options and the exit status
 //   kestrane_docgen holds DOC.md "## HEADING" IN.md
 //       exit status 0 when DOC.md has HEADING once and its part under it (to
 //       the next "## ") is IN.md, byte for byte
@@ -272,6 +274,38 @@ std::string Wrap(const std::string& text, const std::string& first, std::size_t 
   return out + "\n";
 }
 
+// Appends a block as plain text.
+void AppendPlain(std::string& out, const TBlock& block) {
+  // A blank line between blocks, none after a heading.
+  if (!out.empty() && out.compare(out.size() - 2, 2, ":\n") != 0 && block.Kind != TBlock::SubHeading)
+    out += '\n';
+  switch (block.Kind) {
+    case TBlock::SubHeading:
+      out += '\n';
+      out += Plain(block.Text);
+      out += ":\n";
+      break;
+    case TBlock::Paragraph:
+      out += Wrap(Plain(block.Text), "", 0);
+      break;
+    case TBlock::Item:
+      out += Wrap(Plain(block.Text), "  - ", 4);
+      break;
+    case TBlock::Code:
+      for (const std::string& line : block.Lines) out += line + "\n";
+      break;
+    case TBlock::Table:
+      for (const auto& row : block.Rows) {
+        std::string rest;
+        for (std::size_t k = 1; k < row.size(); ++k) rest += (k > 1 ? "; " : "") + row[k];
+        out += Wrap(Plain(rest), "  " + Plain(row.empty() ? "" : row[0]) + "  ", 24);
+      }
+      break;
+    case TBlock::Heading:
+      break;
+  }
+}
+
 std::string HelpText(const std::vector<TBlock>& blocks, const std::vector<std::string>& sections) {
   std::string out;
   bool keep = false;
@@ -282,41 +316,84 @@ std::string HelpText(const std::vector<TBlock>& blocks, const std::vector<std::s
       if (keep && !out.empty()) out += "\n" + block.Text + ":\n";
       continue;
     }
-    if (!keep) continue;
-    // A blank line between blocks, none after a heading.
-    if (!out.empty() && out.compare(out.size() - 2, 2, ":\n") != 0 && block.Kind != TBlock::SubHeading)
-      out += '\n';
-    switch (block.Kind) {
-      case TBlock::SubHeading:
-        out += "\n" + Plain(block.Text) + ":\n";
-        break;
-      case TBlock::Paragraph:
-        out += Wrap(Plain(block.Text), "", 0);
-        break;
-      case TBlock::Item:
-        out += Wrap(Plain(block.Text), "  - ", 4);
-        break;
-      case TBlock::Code:
-        for (const std::string& line : block.Lines) out += line + "\n";
-        break;
-      case TBlock::Table:
-        for (const auto& row : block.Rows) {
-          std::string rest;
-          for (std::size_t k = 1; k < row.size(); ++k) rest += (k > 1 ? "; " : "") + row[k];
-          out += Wrap(Plain(rest), "  " + Plain(row.empty() ? "" : row[0]) + "  ", 24);
+    if (keep) AppendPlain(out, block);
+  }
+  return out;
+}
+
+// The commands of the synopsis, in its order: the word after the program's
+// name on each line that starts with it (not an option).
+std::vector<std::string> SynopsisCommands(const std::vector<TBlock>& blocks, const std::string& program) {
+  std::vector<std::string> commands;
+  for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+    if (blocks[i].Kind != TBlock::Heading || blocks[i].Text != "Synopsis") continue;
+    for (const std::string& line : blocks[i + 1].Lines) {
+      if (line.rfind(program + " ", 0) != 0) continue;
+      std::istringstream words(line.substr(program.size()));
+      std::string command;
+      words >> command;
+      if (command.rfind("-", 0) != 0 && std::find(commands.begin(), commands.end(), command) == commands.end())
+        commands.push_back(command);
+    }
+  }
+  return commands;
+}
+
+// Whether an options subheading ("grid, geo, zone, geodesic and line",
+// "every command") is of `command`.
+bool SubHeadingOf(const std::string& heading, const std::string& command) {
+  if (heading == "every command") return true;
+  std::string words = heading;
+  for (std::size_t at; (at = words.find(" and ")) != std::string::npos;) words.replace(at, 5, ", ");
+  std::istringstream list(words);
+  for (std::string item; std::getline(list, item, ',');) {
+    const std::size_t a = item.find_first_not_of(' '), b = item.find_last_not_of(' ');
+    if (a != std::string::npos && item.substr(a, b - a + 1) == command) return true;
+  }
+  return false;
+}
+
+// One command's help: its lines of the synopsis (the grid options' line with
+// them where they name it), the options of the subheadings that name it and
+// of every command, and the exit status.
+std::string CommandHelp(const std::vector<TBlock>& blocks, const std::string& program, const std::string& command) {
+  std::string out = "Usage:\n";
+  std::string heading, subheading;
+  bool inCommand = false, grid = false;
+  for (const TBlock& block : blocks) {
+    if (block.Kind == TBlock::Heading) {
+      heading = block.Text;
+      subheading.clear();
+      if (heading == "Options" || heading == "Exit status") out += "\n" + heading + ":\n";
+      continue;
+    }
+    if (heading == "Synopsis" && block.Kind == TBlock::Code) {
+      for (const std::string& line : block.Lines) {
+        if (line.rfind(program + " ", 0) == 0) inCommand = line.rfind(program + " " + command + " ", 0) == 0 ||
+                                                           line == program + " " + command;
+        else if (line.rfind(" ", 0) != 0) inCommand = false;
+        if (inCommand) {
+          out += line + "\n";
+          grid = grid || line.find("GRID OPTIONS") != std::string::npos;
         }
-        break;
-      case TBlock::Heading:
-        break;
+        if (grid && line.rfind("GRID OPTIONS:", 0) == 0) out += line + "\n";
+      }
+      continue;
+    }
+    if (heading == "Options") {
+      if (block.Kind == TBlock::SubHeading) subheading = block.Text;
+      if (subheading.empty() || SubHeadingOf(subheading, command)) AppendPlain(out, block);
+    } else if (heading == "Exit status") {
+      AppendPlain(out, block);
     }
   }
   return out;
 }
 
-std::string CppHeader(const std::string& help) {
-  std::string out = "// Made by kestrane_docgen from the manual's Markdown source; edit that instead.\n";
-  out += "#pragma once\n\nnamespace kestrane {\n\ninline constexpr const char kHelpText[] =\n";
-  std::istringstream lines(help);
+// A C++ string literal of `text`, one line of the source per line of it.
+std::string CppLiteral(const std::string& text) {
+  std::string out;
+  std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     out += "    \"";
     for (unsigned char c : line) {
@@ -329,7 +406,20 @@ std::string CppHeader(const std::string& help) {
     }
     out += "\\n\"\n";
   }
-  return out + "    ;\n\n}  // namespace kestrane\n";
+  return out;
+}
+
+std::string CppHeader(const std::vector<TBlock>& blocks, const std::string& help) {
+  std::string out = "// Made by kestrane_docgen from the manual's Markdown source; edit that instead.\n";
+  out += "#pragma once\n\nnamespace kestrane {\n\ninline constexpr const char kHelpText[] =\n";
+  out += CppLiteral(help) + "    ;\n\n";
+  // Each command's own, for "kestrane-convert COMMAND --help".
+  out += "struct TCommandHelp {\n  const char* Command;\n  const char* Text;\n};\n\n";
+  out += "inline constexpr TCommandHelp kCommandHelp[] = {\n";
+  const std::string program = "kestrane-convert";
+  for (const std::string& command : SynopsisCommands(blocks, program))
+    out += "  {\"" + command + "\",\n" + CppLiteral(CommandHelp(blocks, program, command)) + "  },\n";
+  return out + "};\n\n}  // namespace kestrane\n";
 }
 
 // The part of `doc` under the line `heading`, which it must hold once.
@@ -357,7 +447,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args.size() >= 4 && args[0] == "help") {
-      WriteAll(args[2], CppHeader(HelpText(Parse(ReadAll(args[1])), {args.begin() + 3, args.end()})));
+      const std::vector<TBlock> blocks = Parse(ReadAll(args[1]));
+      WriteAll(args[2], CppHeader(blocks, HelpText(blocks, {args.begin() + 3, args.end()})));
       return 0;
     }
     if (args.size() == 4 && args[0] == "holds") {

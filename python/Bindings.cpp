@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "kestrane/GridDefinition.h"
 #include "kestrane/GridPresets.h"
 #include "kestrane/Mgrs.h"
+#include "kestrane/NumberText.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/Version.h"
 #include "kestrane/Zones.h"
@@ -32,6 +35,36 @@ std::array<long double, 4> Grid(const TGridCoordinates& g) {
 std::array<long double, 4> Geographic(const TGeographicCoordinates& g) {
   return {g.Latitude, g.Longitude, g.Convergence, g.Scale};
 }
+
+// Counts a call's points where Redfearn's series are off by more than a
+// millimetre (TTransverseMercator::RedfearnErrorBeyondMillimetre), from any
+// number of threads, and warns of them once when the call is done.
+class TRedfearnCount {
+public:
+  void Take(const TTransverseMercator& projection, long double longitude, TConversionWay way) {
+    if (projection.Method() == pmRedfearn && projection.RedfearnErrorBeyondMillimetre(longitude, way))
+      counts_[way].fetch_add(1, std::memory_order_relaxed);
+  }
+  // warnings.warn (UserWarning) with the count and the bound of each way met;
+  // where the warnings filter makes it an error, that error is raised.
+  void Warn() const {
+    const std::uint64_t forward = counts_[cwForward].load(), reverse = counts_[cwReverse].load();
+    if (!forward && !reverse) return;
+    const std::uint64_t count = std::max(forward, reverse);
+    std::string where;
+    if (forward) where = FixedPointText(kRedfearnForwardReach.Millimetre, 2) + " degrees or more from the central meridian";
+    if (reverse)
+      where += (forward ? " (forward), or " : "") + FixedPointText(kRedfearnReverseReach.Millimetre, 2) +
+               " degrees or more (grid to latitude and longitude)";
+    const std::string message = std::to_string(count) + (count == 1 ? " point lies " : " points lie ") + where +
+                                ", where Redfearn's series are off by more than a millimetre (less than a "
+                                "metre): method=\"kruger\" is exact there";
+    if (PyErr_WarnEx(PyExc_UserWarning, message.c_str(), 1) < 0) throw py::error_already_set();
+  }
+
+private:
+  std::atomic<std::uint64_t> counts_[2] = {};
+};
 
 // The preset keyword of a call: preset= or its alias datum=.
 TKeyword PresetKeyword(py::object preset, py::object datum) {
@@ -184,9 +217,15 @@ PYBIND11_MODULE(_kestrane, m) {
           [](const TPyTransverseMercator& self, py::handle lat, py::handle lon, py::handle threads,
              const std::string& errors) {
             const TTransverseMercator& tm = self.Projection();
-            return ConvertPoints(
-                lat, lon, {"latitude", "longitude"}, threads, errors,
-                [&tm](long double x, long double y) { return Grid(tm.Forward(x, y)); });
+            TRedfearnCount redfearn;
+            py::tuple result = ConvertPoints(lat, lon, {"latitude", "longitude"}, threads, errors,
+                                             [&tm, &redfearn](long double x, long double y) {
+                                               const TGridCoordinates g = tm.Forward(x, y);
+                                               redfearn.Take(tm, y, cwForward);
+                                               return Grid(g);
+                                             });
+            redfearn.Warn();
+            return result;
           },
           arg("lat"), arg("lon"), py::kw_only(), arg("threads") = py::none(),
           arg("errors") = "raise", kForwardDoc)
@@ -195,9 +234,15 @@ PYBIND11_MODULE(_kestrane, m) {
           [](const TPyTransverseMercator& self, py::handle easting, py::handle northing,
              py::handle threads, const std::string& errors) {
             const TTransverseMercator& tm = self.Projection();
-            return ConvertPoints(
-                easting, northing, {"easting", "northing"}, threads, errors,
-                [&tm](long double x, long double y) { return Geographic(tm.Reverse(x, y)); });
+            TRedfearnCount redfearn;
+            py::tuple result = ConvertPoints(easting, northing, {"easting", "northing"}, threads, errors,
+                                             [&tm, &redfearn](long double x, long double y) {
+                                               const TGeographicCoordinates g = tm.Reverse(x, y);
+                                               redfearn.Take(tm, g.Longitude, cwReverse);
+                                               return Geographic(g);
+                                             });
+            redfearn.Warn();
+            return result;
           },
           arg("easting"), arg("northing"), py::kw_only(), arg("threads") = py::none(),
           arg("errors") = "raise", kReverseDoc)
@@ -315,9 +360,18 @@ PYBIND11_MODULE(_kestrane, m) {
         const TGridDefinition to =
             GridDefinition(grid, {toCentralMeridian, "to_central_meridian", toZone, "to_zone"});
         const TZoneToZone zones(from.Projection(), to.Projection());
-        return ConvertPoints(
-            easting, northing, {"easting", "northing"}, threads, errors,
-            [&zones](long double x, long double y) { return Grid(zones.Convert(x, y)); });
+        TRedfearnCount redfearn;
+        py::tuple result = ConvertPoints(easting, northing, {"easting", "northing"}, threads, errors,
+                                         [&zones, &redfearn](long double x, long double y) {
+                                           // TZoneToZone's two steps, the point between them counted.
+                                           const TGeographicCoordinates g = zones.From().Reverse(x, y);
+                                           const TGridCoordinates moved = zones.To().Forward(g.Latitude, g.Longitude);
+                                           redfearn.Take(zones.From(), g.Longitude, cwReverse);
+                                           redfearn.Take(zones.To(), g.Longitude, cwForward);
+                                           return Grid(moved);
+                                         });
+        redfearn.Warn();
+        return result;
       },
       arg("easting"), arg("northing"), py::kw_only(), arg("from_zone") = py::none(),
       arg("to_zone") = py::none(), arg("from_central_meridian") = py::none(),

@@ -34,9 +34,10 @@
 // degree sign nor letter ("− 33.66") are a decimal number.
 //
 // Only the last component may have decimals (one decimal point); its digits
-// after the point are the decimal places read with. A sign with a hemisphere
-// letter must agree with it (-33°S; +33°S is refused). Minutes and seconds of
-// 60 or more add up as they stand, as in the field. Whether the letter suits
+// after the point are the decimal places read with. A sign and a hemisphere
+// letter together are refused (readers differ on -33°S), and so are minutes
+// and seconds of 60 or more (a mistyped angle, or two numbers run together).
+// Whether the letter suits
 // the axis (a latitude given with E) is the caller's to judge:
 // TAngleReading::Hemisphere tells it.
 //

@@ -60,7 +60,9 @@ KESTRANE_API std::optional<std::string> AngleToText(long double value, TAngleMas
 // The angle that a field's text (its full text, each unfilled position a space)
 // reads as in format `mask`; nullopt for amNone (and a value outside the
 // enumeration): nothing is read. Spaces read as "0". Throws EConvertError when a
-// component the format needs is missing, empty or not a number.
+// component the format needs is missing, empty or not a number, when minutes
+// or seconds are 60 or more, and when the degrees have a sign and the text ends
+// in a hemisphere letter (N, S, E or W), in any format.
 KESTRANE_API std::optional<long double> TextToAngle(std::string_view text, TAngleMask mask, int pods);
 
 }  // namespace kestrane

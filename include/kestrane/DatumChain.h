@@ -62,6 +62,10 @@ inline TGridOptions DatumGridOptions() {
 struct TChainPoint {
   long double Coordinates[3];
   int Zone = 0;  // grid coordinates' zone, where the zone is each point's own
+  // ... and their hemisphere, where the grid's is each point's own
+  // (hmEachPoint): hmNorth, hmSouth, or hmUnstated for the grid's own false
+  // northing.
+  THemisphere Hemisphere = hmUnstated;
 
   long double& Latitude() { return Coordinates[0]; }
   long double& Longitude() { return Coordinates[1]; }
@@ -134,9 +138,15 @@ public:
   // Refuses what cannot be carried out with EConvertError saying why.
   explicit TDatumChain(const TDatumChainOptions& options);
 
-  // The point converted. Bad coordinates (a latitude beyond 90°, a point off the
-  // grid file, a zone outside 1 to 60) are refused with EConvertError quoting
-  // the value; arithmetic faults throw EInvalidOp, EZeroDivide or EOverflow.
+  // The point converted; geographic longitudes out in (−180°, 180°], and
+  // each point's zone for grid output that of its reduced longitude (from
+  // grid input, the input's zone). Where the grid's hemisphere is each
+  // point's own, grid output's is the input's (grid input) or that of the
+  // output latitude. Bad
+  // coordinates (a latitude beyond 90°, a point off the grid file, a zone
+  // outside 1 to 60, a height deeper than TGeocentric takes) are refused with
+  // EConvertError quoting the value; arithmetic faults throw EInvalidOp,
+  // EZeroDivide or EOverflow.
   TChainPoint Convert(const TChainPoint& point) const;
 
   const TDatumChainOptions& Options() const { return options_; }
@@ -163,10 +173,13 @@ private:
     unsigned char Index;  // the ellipsoid or the Helmert transformation
   };
 
-  // The projection of the input's grid (Index 0 of opFromGrid) or the
-  // output's (of opToGrid), on its datum's ellipsoid: the grid's, or zone 1
-  // to 60's where each point has its own.
-  const TTransverseMercator& Projection(bool output, int zone) const;
+  // The projection of the input's grid (output false) or the output's (true),
+  // on its datum's ellipsoid: the grid's, or zone 1 to 60's in the hemisphere
+  // where each point has its own.
+  const TTransverseMercator& Projection(bool output, int zone, THemisphere hemisphere) const;
+  // The hemisphere of a point's grid output, the point going in as `in` and
+  // coming out at `latitude`.
+  THemisphere HemisphereOut(const TChainPoint& in, long double latitude) const;
 
   // The change of a point's coordinates where the steps allow it (above);
   // false where the point lies beyond its reach, to be taken the long way.

@@ -13,8 +13,8 @@ namespace kestrane {
 
 class KESTRANE_API TEllipsoid {
 public:
-  // a in metres, f the flattening (not its inverse): a finite and above 0,
-  // 0 <= f < 1 (f = 0 is a sphere). Throws EParameterError naming the
+  // a in metres, f the flattening (not its inverse): a above 0 and at most
+  // 1e9 m, 0 <= f < 1 (f = 0 is a sphere). Throws EParameterError naming the
   // parameter and its value.
   TEllipsoid(long double a, long double f);
   // a and the inverse flattening 1/f, above 1 (298.257223563 for WGS84); an

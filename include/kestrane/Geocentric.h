@@ -40,8 +40,11 @@ public:
   long double F() const { return f_; }
 
   // Latitude within ±90° and finite longitude and height; others are refused
-  // with EConvertError naming the value. An arithmetic fault throws EInvalidOp,
-  // EZeroDivide or EOverflow.
+  // with EConvertError naming the value, and so is a height deeper than the
+  // equatorial plane along the normal, N(1 − e²) (6,335 km at the equator to
+  // 6,357 km at the poles on GRS80), whose point would lie in the other
+  // hemisphere. An arithmetic fault throws EInvalidOp, EZeroDivide or
+  // EOverflow.
   TGeocentricPoint Forward(const TGeodeticPoint& point) const;
 
   // Finite X, Y, Z. Longitude in (−180°, 180°]; on the axis it is 0 (180 for a

@@ -7,6 +7,7 @@
 // parameter it refuses throws EParameterError, whose Parameter() names it in
 // every front end's own words through GridParameterName.
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,8 +22,17 @@
 namespace kestrane {
 
 // UTM's hemispheres: a zone said as "56S" has the southern false northing
-// (10,000,000 m), "30N" the northern (0).
-enum THemisphere : unsigned char { hmUnstated, hmNorth, hmSouth };
+// (10,000,000 m), "30N" the northern (0). hmEachPoint, with each point's own
+// zone: each point's own too, as its grid coordinates say it ("56S") or, from
+// a latitude, north from 0° on and south below (−0° too, as GeoConvert has
+// it); a point whose grid coordinates say none has the grid's own false
+// northing.
+enum THemisphere : unsigned char { hmUnstated, hmNorth, hmSouth, hmEachPoint };
+
+// The hemisphere of a latitude, as hmEachPoint takes it.
+inline THemisphere HemisphereOf(long double latitude) {
+  return latitude < 0 || (latitude == 0 && std::signbit(latitude)) ? hmSouth : hmNorth;
+}
 
 inline constexpr long double kSouthernFalseNorthing = 10000000;
 
@@ -38,7 +48,8 @@ struct TGridOptions {
   // its longitude gives it). Not used where CentralMeridian is given.
   int Zone = 0;
   // A hemisphere sets the false northing; with FalseNorthing given too, the
-  // grid is refused (ppFalseNorthing). Only with a zone.
+  // grid is refused (ppFalseNorthing). Only with a zone; hmEachPoint only
+  // with each point's own zone.
   THemisphere Hemisphere = hmUnstated;
 };
 
@@ -59,6 +70,8 @@ public:
 
   // True where each point carries its own zone (no central meridian, zone 0).
   bool EachPointHasItsZone() const { return eachPointsZone_; }
+  // True where each point has its own hemisphere too (hmEachPoint).
+  bool EachPointHasItsHemisphere() const { return options_.Hemisphere == hmEachPoint; }
   // The zone given (1 to 60), or 0 for a central meridian or each point's own.
   int Zone() const { return eachPointsZone_ || options_.CentralMeridian ? 0 : options_.Zone; }
 
@@ -69,6 +82,10 @@ public:
   // parameters), prepared once for all 60. Refuses any other zone
   // (EConvertError).
   const TTransverseMercator& ZoneProjection(int zone) const;
+  // The same in a hemisphere said of each point ("56S", "30N"): its false
+  // northing that of UTM's hemisphere (kSouthernFalseNorthing or 0), or the
+  // grid's own for hmUnstated. Prepared once with the others.
+  const TTransverseMercator& ZoneProjection(int zone, THemisphere hemisphere) const;
 
   // The same grid on another ellipsoid (a geodetic datum's own): the preset's
   // ellipsoid and any A or InverseFlattening given are replaced.
@@ -80,7 +97,9 @@ private:
   const TGridPreset* preset_;
   bool eachPointsZone_;
   TTransverseMercator projection_;
-  std::shared_ptr<const std::vector<TTransverseMercator>> zones_;  // the 60 zones', when each point has its own
+  // The 60 zones', when each point has its own: with the grid's false
+  // northing, then UTM's north's, then its south's.
+  std::shared_ptr<const std::vector<TTransverseMercator>> zones_;
 };
 
 // A parameter's name in each front end, the one table of them.

@@ -36,6 +36,23 @@ struct TGeographicCoordinates {
 // within 35° of the central meridian).
 enum TProjectionMethod : unsigned char { pmRedfearn, pmKrueger };
 
+// How far from the central meridian Redfearn's series hold, each way: the
+// longitude difference |λ − λ0| (degrees) from which they leave Krüger's by a
+// millimetre and by a metre at the worst latitude (the equator forward, about
+// 70° and 59° reverse), measured by bench/RedfearnBounds.cpp on the presets'
+// ellipsoids (GRS80, WGS84, ANS, WGS72) with k0 = 1 and rounded down
+// (doc/accuracy.md). Reverse measures the distance on the ground between the
+// latitude and longitude found and the point's. An ellipsoid flatter than
+// these (1/f below 298) has its millimetre nearer the central meridian.
+struct TRedfearnReach {
+  long double Millimetre, Metre;
+};
+inline constexpr TRedfearnReach kRedfearnForwardReach{6.73L, 16.88L};
+inline constexpr TRedfearnReach kRedfearnReverseReach{5.82L, 14.27L};
+
+// Which way a point was converted: latitude and longitude to grid, or back.
+enum TConversionWay : unsigned char { cwForward, cwReverse };
+
 class KESTRANE_API TTransverseMercator {
 public:
   // The central scale factor k0 finite and above 0, the central meridian
@@ -47,15 +64,32 @@ public:
 
   // Geodetic latitude and longitude (decimal degrees, north and east
   // positive) to easting, northing, convergence and point scale. λ − λ0 is
-  // taken as it stands. Refuses a coordinate that is not finite and a
-  // latitude beyond ±90°.
+  // reduced to (−180°, 180°] (kestrane/Longitude.h): a longitude 360° away
+  // converts as the one it stands for. Refuses a coordinate that is not
+  // finite, a latitude beyond ±90°, a longitude whose reduced λ − λ0 is 90° or
+  // more (no transverse Mercator reaches there: "longitude 243.000000000 lies
+  // 90 degrees or more from the central meridian"), and by Redfearn's series
+  // one kRedfearnForwardReach.Metre or more from the central meridian, where
+  // they are off by a metre (the message says to use Krüger's series).
   TGridCoordinates Forward(long double latitude, long double longitude) const;
 
   // Easting and northing (false origin included) to latitude, longitude,
-  // convergence and point scale. Refuses a coordinate that is not finite, a
-  // northing beyond the pole, and a point whose latitude would lie beyond ±90°
-  // or whose longitude would lie 90° or more from the central meridian.
+  // convergence and point scale; the longitude in (−180°, 180°]. Refuses a
+  // coordinate that is not finite, a northing beyond the pole, a point whose
+  // latitude would lie beyond ±90° or whose longitude would lie 90° or more
+  // from the central meridian, and by Redfearn's series a point
+  // kRedfearnReverseReach.Metre or more from the central meridian (with the
+  // hint to use Krüger's series), all naming the easting.
   TGeographicCoordinates Reverse(long double easting, long double northing) const;
+
+  // For front ends that tell where a result is less than a millimetre good:
+  // true where the method is Redfearn's and the reduced |λ − λ0| of the
+  // point's longitude (the one given to Forward, or the one Reverse gave) is
+  // kRedfearnForwardReach.Millimetre or more, or kRedfearnReverseReach's for a
+  // point that came from Reverse. Such points still convert (to within a
+  // metre); Krüger's series are exact there. False for Krüger's series and for
+  // a longitude that is not finite.
+  bool RedfearnErrorBeyondMillimetre(long double longitude, TConversionWay way) const;
 
   // The same projection about another central meridian (a zone's).
   TTransverseMercator WithCentralMeridian(long double centralMeridian) const;

@@ -19,8 +19,11 @@
 // an answer is refused alone: the call goes on with the rest, writes NaN into
 // that point's outputs and its status into the status array, and says which
 // point was refused first. ThrowForward and ThrowReverse then raise the error
-// TTransverseMercator raises for it, with the same message. Forward also
-// refuses a longitude 90° or more from the central meridian.
+// TTransverseMercator raises for it, with the same message. As there, Forward
+// reduces λ − λ0 to (−180°, 180°] and refuses a point 90° or more from the
+// central meridian, and Reverse gives longitudes in (−180°, 180°]. apDouble
+// computes Krüger's series whatever the method, so Redfearn's reach
+// (kRedfearnForwardReach, kRedfearnReverseReach) limits apExtended alone.
 //
 // The calls are const and may run on any number of threads at once, each on
 // its own part of the arrays. They leave the caller's floating-point exception

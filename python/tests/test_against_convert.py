@@ -18,9 +18,9 @@ def random_geographic(seed):
     return rng.uniform(-80, 80, POINTS), rng.uniform(147, 159, POINTS)
 
 
-def random_grid(seed):
+def random_grid(seed, lowest_northing=1_200_000):
     rng = np.random.default_rng(seed)
-    return rng.uniform(160_000, 840_000, POINTS), rng.uniform(1_200_000, 9_999_000, POINTS)
+    return rng.uniform(160_000, 840_000, POINTS), rng.uniform(lowest_northing, 9_999_000, POINTS)
 
 
 @pytest.mark.parametrize("method", METHODS)
@@ -40,7 +40,9 @@ def test_forward_is_kestrane_convert_grid_on_every_point(method):
 
 @pytest.mark.parametrize("method", METHODS)
 def test_reverse_is_kestrane_convert_geo_on_every_point(method):
-    easting, northing = random_grid(2)
+    # Redfearn's series reach 14 degrees from the central meridian: south of
+    # 72 degrees (northing 2,000,000) 340 km is less.
+    easting, northing = random_grid(2, 2_000_000 if method == "redfearn" else 1_200_000)
     tm = kestrane.TransverseMercator(zone=56, method=method)
     one = tm.reverse(easting, northing, threads=1)
     four = tm.reverse(easting, northing, threads=4)

@@ -6,6 +6,7 @@ import pickle
 import re
 import subprocess
 import sys
+import warnings
 
 import numpy as np
 import pytest
@@ -272,3 +273,31 @@ def test_python_m_kestrane_tells_the_version_and_what_the_module_offers():
     assert "A transverse Mercator projection, built and checked once." in done.stdout
     done = subprocess.run([sys.executable, "-m", "kestrane", "--convert"], capture_output=True, text=True)
     assert done.returncode == 2 and done.stdout == "" and "usage: python3 -m kestrane" in done.stderr
+
+
+# Redfearn's series beyond their millimetre (6.73 degrees from the central
+# meridian forward, 5.82 back) convert to within a metre and warn once per
+# call with how many points, naming Krüger's series; beyond their metre they
+# raise with the same hint. Krüger's series never warn.
+@pytest.mark.parametrize("call, count, bound", [
+    pytest.param(lambda tm: tm.forward([-35, -35, -35], [160, 161, 153]), 2, "6.73", id="forward"),
+    pytest.param(lambda tm: tm.reverse([1100000, 344149.616], [6100000, 6274068.836]), 1, "5.82", id="reverse"),
+])
+def test_redfearns_series_beyond_a_millimetre_warn_once_per_call(call, count, bound):
+    with pytest.warns(UserWarning) as record:
+        call(kestrane.TransverseMercator(zone=56))
+    assert len(record) == 1
+    message = str(record[0].message)
+    assert message.startswith(f"{count} point")
+    assert f"{bound} degrees or more" in message
+    assert 'method="kruger" is exact there' in message
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        call(kestrane.TransverseMercator(zone=56, method="kruger"))
+        kestrane.TransverseMercator(zone=56).forward([-35], [155])  # within the millimetre
+        with pytest.raises(UserWarning):
+            call(kestrane.TransverseMercator(zone=56))
+    with pytest.warns(UserWarning, match="1 point lies"):
+        kestrane.zone_to_zone([344149.616], [6274068.836], from_zone=56, to_zone=54)
+    with pytest.raises(kestrane.ConvertError, match="use Krueger's series"):
+        kestrane.TransverseMercator(zone=56).forward([-35], [175])

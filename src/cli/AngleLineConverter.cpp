@@ -25,6 +25,10 @@ void TAngleLineConverter::Convert(std::string_view line, TTextBuffer& out) const
   out.Append(AngleFieldText(value, settings_.To, settings_.Decimals, settings_.DecimalPoint));
 }
 
+std::string TAngleLineConverter::FailureHint(std::string_view line, std::string_view summary) const {
+  return settings_.DecimalPoint == ',' ? std::string() : DecimalCommaHint(line, summary);
+}
+
 void TAngleLineConverter::AppendFailureLine(std::string_view, std::string_view summary,
                                             TTextBuffer& out) const {
   out.Append("error: ");

@@ -14,6 +14,10 @@ namespace kestrane {
 // they go to), and the decimals of what they write.
 void BuildProjection(TParse& parse);
 
+// Whether a point north of the equator in `grid` is noted (TRunNotes): its
+// zone given by number, with the southern false northing.
+bool NotesNorthernPoints(const TGridDefinition& grid);
+
 // geodesic's geodesics, on the ellipsoid alone of the grid options
 // (--preset, --a, --invf); line's grid calculations, on the grid of the grid
 // options; and the decimals of what they write.
@@ -47,8 +51,9 @@ TGridOptions GridOptionsOf(const TParse& parse, TGridOptions options = {});
 // (--a, --invf, --k0, --fe, --fn), or nullptr.
 const std::string* GridNumberText(const TParse& parse, EParameterError::TParameter parameter);
 
-// How an option gives a grid's central meridian: an angle, a zone's number,
-// or either a zone's number or "auto", each point in its own zone.
+// How an option gives a grid's central meridian: an angle, a zone's number
+// (with N or S for its hemisphere if any: "56S"), or either of those or
+// "auto", each point in its own zone and hemisphere.
 enum class TMeridianBy { Angle, Zone, ZoneOrEachPoint };
 
 // Sets in `options` the central meridian (or zone) that `option` gives as

@@ -7,6 +7,7 @@
 #include "ArgumentReader.h"
 #include "kestrane/QuotedInput.h"
 #include "kestrane/AngleMask.h"
+#include "kestrane/Datums.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/NumberText.h"
 #include "kestrane/Text.h"
@@ -310,6 +311,114 @@ const TOption* FindOption(std::string_view name, const TCommandEntry& command) {
   for (const TOption& option : kOptions)
     if (option.Name == name && (option.Commands & command.Bit)) return &option;
   return nullptr;
+}
+
+namespace {
+
+// The words an option's value may be, for the completion, where they are few;
+// "FILES" for a file's name. The commands the row is for, and its option.
+struct TValueWords {
+  unsigned Commands;
+  std::string_view Option;
+  std::string Words;
+};
+
+std::vector<TValueWords> ValueWords() {
+  std::string formats;
+  for (int i = 1; i < kAngleMaskCount; ++i)
+    formats.append(FormatName(static_cast<TAngleMask>(i))).append(" ");
+  std::string datums;
+  for (const TDatumDefinition& d : Datums()) datums.append(d.Name).append(" ");
+  std::string zones = "auto";
+  for (int zone = 1; zone <= 60; ++zone) {
+    const std::string number = std::to_string(zone);
+    zones.append(" ").append(number).append("N ").append(number).append("S");
+  }
+  return {
+      {kGridCommands | kDatum, "--method", "redfearn kruger"},
+      {kGrid | kGeo | kDatum, "--zone", zones},
+      {kLine, "--zone", zones.substr(5)},
+      {kZone, "--from", zones.substr(5)},
+      {kZone, "--to", zones.substr(5)},
+      {kGeo | kGeodesicCommands, "--to", "DEG DMS DM"},
+      {kAngle, "--to", formats + "value"},
+      {kDatum, "--from", datums},
+      {kDatum, "--to", datums},
+      {kDatum, "--in", "geo grid xyz"},
+      {kDatum, "--out", "geo grid xyz"},
+      {kLine, "--in", "geo grid"},
+      {kDatum, "--height-in", "ellipsoidal ahd"},
+      {kDatum, "--height-out", "ellipsoidal ahd"},
+      {kDatum | kShift, "--interpolation", "bilinear bicubic"},
+      {kRecords, "--delimiter", "tab"},
+      {kDatum | kShift, "--grid", "FILES"},
+      {kDatum | kShift, "--geoid", "FILES"},
+      {kDatum, "--geoid-error", "FILES"},
+  };
+}
+
+}  // namespace
+
+std::string BashCompletionScript() {
+  std::string commands;
+  for (const TCommandEntry& entry : kCommands) commands.append(entry.Name).append(" ");
+  std::string script;
+  script.append("# bash completion for kestrane-convert, made from its table of commands and options.\n")
+      .append("_kestrane_convert() {\n")
+      .append("  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} command=${COMP_WORDS[1]}\n")
+      .append("  COMPREPLY=()\n")
+      .append("  if [ \"$COMP_CWORD\" -eq 1 ]; then\n")
+      .append("    COMPREPLY=($(compgen -W \"")
+      .append(commands)
+      .append("--help --version\" -- \"$cur\"))\n")
+      .append("    return\n")
+      .append("  fi\n")
+      .append("  case \"$command $prev\" in\n");
+  const std::vector<TValueWords> values = ValueWords();
+  for (const TCommandEntry& entry : kCommands)
+    for (const TValueWords& v : values)
+      if ((v.Commands & entry.Bit) && FindOption(v.Option, entry)) {
+        script.append("    \"").append(entry.Name).append(" ").append(v.Option).append("\") ");
+        if (v.Words == "FILES")
+          script.append("COMPREPLY=($(compgen -f -- \"$cur\"));;\n");
+        else
+          script.append("COMPREPLY=($(compgen -W \"").append(v.Words).append("\" -- \"$cur\"));;\n");
+      }
+  // Any other option that takes a value: no words to offer.
+  script.append("  esac\n  [ ${#COMPREPLY[@]} -gt 0 ] && return\n  case \"$command $prev\" in\n");
+  for (const TCommandEntry& entry : kCommands) {
+    std::vector<std::string_view> valued;
+    for (const TOption& option : kOptions) {
+      if (!(option.Commands & entry.Bit) || !option.TakesValue) continue;
+      if (std::find(valued.begin(), valued.end(), option.Name) != valued.end()) continue;
+      bool listed = false;
+      for (const TValueWords& v : values) listed = listed || ((v.Commands & entry.Bit) && v.Option == option.Name);
+      if (!listed) valued.push_back(option.Name);
+    }
+    if (valued.empty()) continue;
+    script.append("    ");
+    for (std::size_t i = 0; i < valued.size(); ++i)
+      script.append(i ? "|\"" : "\"").append(entry.Name).append(" ").append(valued[i]).append("\"");
+    script.append(") return;;\n");
+  }
+  script.append("  esac\n  if [[ $cur == -* ]]; then\n    case \"$command\" in\n");
+  for (const TCommandEntry& entry : kCommands) {
+    std::vector<std::string_view> names;
+    for (const TOption& option : kOptions)
+      if ((option.Commands & entry.Bit) && option.Handle != &EllipsoidIsTheDatums &&
+          std::find(names.begin(), names.end(), option.Name) == names.end())
+        names.push_back(option.Name);
+    script.append("      ").append(entry.Name).append(") COMPREPLY=($(compgen -W \"");
+    for (std::string_view name : names) script.append(name).append(" ");
+    script.append("--help --version\" -- \"$cur\"));;\n");
+  }
+  script.append("    esac\n")
+      .append("    return\n")
+      .append("  fi\n")
+      .append("  COMPREPLY=($(compgen -f -- \"$cur\"))\n")
+      .append("}\n")
+      .append("complete -o filenames -F _kestrane_convert kestrane-convert\n");
+  return script;
 }
 
 std::vector<TColumnChoice> ParseColumns(const std::string& text, const TCoordinateList& coordinates) {

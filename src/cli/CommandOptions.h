@@ -96,6 +96,12 @@ struct TOption {
 // The option `name` of the command, or nullptr.
 const TOption* FindOption(std::string_view name, const TCommandEntry& command);
 
+// The bash completion of kestrane-convert, from the tables of commands and
+// options: the commands, each command's options, and the words an option's
+// value may be where they are few (--method's, datum's --from and --to, ...),
+// files for the options that name one and for operands.
+std::string BashCompletionScript();
+
 // --columns A,B[,...]: one header name (case ignored) or 1-based number per
 // coordinate of the command, the optional ones at the end left out or given.
 std::vector<TColumnChoice> ParseColumns(const std::string& text, const TCoordinateList& coordinates);

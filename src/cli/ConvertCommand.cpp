@@ -15,7 +15,9 @@
 #include "cli/HelpText.h"
 #include "kestrane/Errors.h"
 #include "kestrane/FloatEnvironment.h"
+#include "kestrane/NumberText.h"
 #include "kestrane/Processors.h"
+#include "kestrane/Version.h"
 
 namespace kestrane {
 
@@ -43,6 +45,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (!reader.Next()) throw EUsageError("no command given (" + CommandNames() + ")");
   const std::string command = reader.Name();
   if (command == "--help" || command == "-h" || command == "help") return line;
+  if (command == "--version") {
+    reader.NoValue();
+    line.Command = TCommand::Version;
+    return line;
+  }
   const TCommandEntry* entry = FindCommand(command);
   if (!entry) throw EUsageError("unknown command " + QuotedInput(command) + " (" + CommandNames() + ")");
   line.Command = entry->Command;
@@ -56,7 +63,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (name == "--help" || name == "-h") {
       reader.NoValue();
-      return TCommandLine{};
+      TCommandLine help;
+      help.HelpFor = command;
+      return help;
+    }
+    if (name == "--version") {
+      reader.NoValue();
+      TCommandLine version;
+      version.Command = TCommand::Version;
+      return version;
     }
     const TOption* option = FindOption(name, *entry);
     if (!option) throw EUsageError("unknown option " + QuotedInput(name) + " for " + command);
@@ -105,6 +120,36 @@ std::unique_ptr<TPointConverter> MakePointConverter(const TCommandLine& line) {
 
 std::string HelpText() { return kHelpText; }
 
+std::string CommandHelpText(const std::string& command) {
+  for (const TCommandHelp& help : kCommandHelp)
+    if (command == help.Command) return help.Text;
+  return kHelpText;
+}
+
+std::string VersionText() { return std::string(kProgram) + " " + Version() + "\n"; }
+
+namespace {
+
+// Whether an operand that is no file reads as a coordinate: a user giving
+// points as arguments.
+bool LooksLikeACoordinate(const std::string& text) {
+  long double value;
+  return ReadDecimal(text, value) || ReadDecimal(text, value, ',');
+}
+
+// The points that were meant, as the command reads them: from standard input.
+std::string ArgumentsHint(const std::vector<std::string>& args, const std::vector<std::string>& operands) {
+  std::string points, command;
+  for (const std::string& operand : operands)
+    if (LooksLikeACoordinate(operand)) points += (points.empty() ? "" : " ") + operand;
+  for (const std::string& arg : args)
+    if (std::find(operands.begin(), operands.end(), arg) == operands.end()) command += " " + arg;
+  return "; points are read from standard input or from files, not from the arguments: echo '" + points +
+         "' | " + kProgram + command;
+}
+
+}  // namespace
+
 int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink& out,
                TByteSink& err) {
   TCommandLine command;
@@ -118,9 +163,11 @@ int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink&
               "Try 'kestrane-convert --help' for more.\n");
     return kExitUsage;
   }
-  if (command.Command == TCommandLine::TCommand::Help) {
-    return out.Write(HelpText()) ? kExitOk : kExitFailedLines;
-  }
+  if (command.Command == TCommandLine::TCommand::Help)
+    return out.Write(command.HelpFor.empty() ? HelpText() : CommandHelpText(command.HelpFor)) ? kExitOk
+                                                                                               : kExitFailedLines;
+  if (command.Command == TCommandLine::TCommand::Version)
+    return out.Write(VersionText()) ? kExitOk : kExitFailedLines;
   if (command.Command == TCommandLine::TCommand::Datum && command.Datum.List)
     return out.Write(DatumListText()) ? kExitOk : kExitFailedLines;
 
@@ -144,6 +191,7 @@ int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink&
 
   if (!angle) {
     if (command.Operands.empty()) command.Operands.push_back("-");
+    bool hinted = false;
     for (const std::string& name : command.Operands) {
       if (name == "-") {
         pipeline.Process(in, "<stdin>");
@@ -151,7 +199,13 @@ int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink&
       }
       TFileSource file(name);
       if (!file.IsOpen()) {
-        pipeline.ReportFailure(ShownName(name) + ": cannot open: " + file.OpenErrorText());
+        std::string message = ShownName(name) + ": cannot open: " + file.OpenErrorText();
+        // Points given as arguments: said once, with the line that reads them.
+        if (!hinted && LooksLikeACoordinate(name)) {
+          message += ArgumentsHint(args, command.Operands);
+          hinted = true;
+        }
+        pipeline.ReportFailure(message);
         continue;
       }
       pipeline.Process(file, name);
@@ -164,6 +218,8 @@ int RunConvert(const std::vector<std::string>& args, TByteSource& in, TByteSink&
   }
 
   const TPipelineStats stats = pipeline.Finish();
+  // What converted as asked but may not be what was meant, once for the run.
+  if (const std::string notes = command.Notes->Text(kProgram); !notes.empty()) err.Write(notes);
   if (stats.WriteFailed) {
     if (!stats.ReaderGone)
       err.Write(std::string(kProgram) + ": cannot write the output: " + stats.WriteError + "\n");

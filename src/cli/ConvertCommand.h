@@ -12,6 +12,7 @@
 #include "GeodesicConverters.h"
 #include "PointConverters.h"
 #include "ReferenceConverters.h"
+#include "RunNotes.h"
 #include "ShiftConverter.h"
 #include "kestrane/Errors.h"
 
@@ -36,8 +37,9 @@ public:
 };
 
 struct TCommandLine {
-  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Shift, Geodesic, Line, Ref };
+  enum class TCommand { Help, Version, Grid, Geo, Zone, Angle, Datum, Shift, Geodesic, Line, Ref };
   TCommand Command = TCommand::Help;
+  std::string HelpFor;  // Help: the command whose help was asked for ("grid --help"), or "" for all
   TGridSettings Grid;  // each command's own settings
   TGeoSettings Geo;
   TZoneSettings Zone;
@@ -49,6 +51,8 @@ struct TCommandLine {
   TReferenceSettings Reference;
   std::vector<std::string> Operands;  // files ("-" is standard input); angle's: angles
   unsigned Threads = 0;               // 0: as many as the processors the program may use
+  // What the run's converters count to say at its end.
+  std::shared_ptr<TRunNotes> Notes = std::make_shared<TRunNotes>();
 };
 
 // Parses the arguments after the program name. Throws EUsageError.
@@ -58,8 +62,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 // are angles.
 std::unique_ptr<TPointConverter> MakePointConverter(const TCommandLine& line);
 
-// The --help text.
+// The --help text, and one command's ("grid --help"): its synopsis, its
+// options and the exit status.
 std::string HelpText();
+std::string CommandHelpText(const std::string& command);
+
+// The --version text: "kestrane-convert 1.0".
+std::string VersionText();
 
 // Runs the command: reads `in` when no operand names an input, writes results to
 // `out` and messages to `err`, and returns the exit status.

@@ -182,6 +182,7 @@ public:
   explicit TAngleLineConverter(const TAngleSettings& settings) : settings_(settings) {}
   void Convert(std::string_view line, TTextBuffer& out) const override;
   void AppendFailureLine(std::string_view line, std::string_view summary, TTextBuffer& out) const override;
+  std::string FailureHint(std::string_view line, std::string_view summary) const override;
 
 private:
   TAngleSettings settings_;

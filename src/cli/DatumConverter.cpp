@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "LineError.h"
+#include "ZoneText.h"
 #include "kestrane/Crs.h"
 #include "kestrane/QuotedInput.h"
 #include "kestrane/NumberText.h"
@@ -28,14 +29,16 @@ TCoordinateField Metres(std::string_view name, std::string_view missing,
   return {TCoordinateKind::Metres, name, missing, unreadable, std::move(headers)};
 }
 
-// The zone at the start of a line: a whole number 1 to 60.
-int ReadZone(const TPointFields& fields, std::string_view text, const TFieldStyle& style) {
+// The zone at the start of a line: a whole number 1 to 60, with N or S for
+// its hemisphere if any ("56S").
+TZoneText ReadZone(const TPointFields& fields, std::string_view text, const TFieldStyle& style) {
+  if (const std::optional<TZoneText> zone = ReadZoneText(text)) return *zone;
   const long double value = fields.Read(0, text, style);
   if (value != std::floor(value))
     throw ELineError("unreadable zone", QuotedInput(text) + " is not a whole number");
   if (!(value >= 1 && value <= 60))
     throw ELineError("out of range", "zone " + QuotedInput(text) + " is not a UTM zone (1 to 60)");
-  return static_cast<int>(value);
+  return {static_cast<int>(value), hmUnstated};
 }
 
 // A parameter as published: its decimals to the last that is not 0.
@@ -133,7 +136,11 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
                                    const TFieldStyle& style, TTextBuffer& out) const {
   TChainPoint point{};
   std::size_t i = 0;
-  if (zoneIn_) point.Zone = ReadZone(fields_, coordinates[i++], style);
+  if (zoneIn_) {
+    const TZoneText zone = ReadZone(fields_, coordinates[i++], style);
+    point.Zone = zone.Zone;
+    point.Hemisphere = zone.Hemisphere;
+  }
   point.Coordinates[0] = fields_.Read(i, coordinates[i], style);
   point.Coordinates[1] = fields_.Read(i + 1, coordinates[i + 1], style);
   const bool height = !heightIn_ || !coordinates[i + 2].empty();
@@ -156,9 +163,7 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   const TDatumChainOptions& options = chain_.Options();
   const int decimals = settings_.Decimals;
   if (zoneOut_) {
-    char digits[4];
-    const int n = std::snprintf(digits, sizeof digits, "%d", result.Zone);
-    out.Append(std::string_view(digits, static_cast<std::size_t>(n)));
+    AppendZoneText(out, result.Zone, result.Hemisphere);
     out.Append(style.Separator);
   }
   if (options.Out == ctGeocentric) {

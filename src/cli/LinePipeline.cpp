@@ -269,6 +269,8 @@ void TLinePipeline::Convert(TChunk& chunk) const {
       } catch (const ELineError& e) {
         summary = e.Summary();
         detail = e.what();
+        if (const std::string hint = converter.FailureHint(line, summary); !hint.empty())
+          detail.append(detail.empty() ? "" : "; ").append(hint);
       } catch (const EMathError& e) {
         summary = "arithmetic fault";
         detail = e.what();

@@ -41,6 +41,9 @@ public:
   // For inputs whose first line is a header row (TInputConverters::ReadsHeader):
   // appends that line's output.
   virtual void AppendHeader(std::string_view /*header*/, TTextBuffer& /*out*/) const {}
+  // What to add to a failed line's message, where the line shows what would
+  // have read it ("give --decimal-comma"); "" for nothing.
+  virtual std::string FailureHint(std::string_view /*line*/, std::string_view /*summary*/) const { return {}; }
 };
 
 // The start of an input, as the converters see it.

@@ -7,6 +7,7 @@
 #include "Builders.h"
 #include "kestrane/QuotedInput.h"
 #include "kestrane/Text.h"
+#include "ZoneText.h"
 
 namespace kestrane {
 
@@ -81,34 +82,70 @@ void ThrowRefusedGridOption(const EParameterError& e, const TParse& parse, const
 }
 
 void SetMeridian(TGridOptions& options, const std::string& option, const std::string& text, TMeridianBy by) {
-  if (by == TMeridianBy::Angle)
+  if (by == TMeridianBy::Angle) {
     options.CentralMeridian = CentralMeridianOption(option, text);
-  else if (by == TMeridianBy::ZoneOrEachPoint && EqualsIgnoringCase(text, "auto"))
+  } else if (by == TMeridianBy::ZoneOrEachPoint && EqualsIgnoringCase(text, "auto")) {
     options.Zone = 0;
-  else
-    options.Zone = IntegerOption(option, text, 1, 60);
+    options.Hemisphere = hmEachPoint;
+  } else if (const std::optional<TZoneText> zone = ReadZoneText(text)) {
+    options.Zone = zone->Zone;
+    options.Hemisphere = zone->Hemisphere;
+  } else {
+    // Not a zone: the number's own refusal where there is no letter.
+    const char last = text.empty() ? 0 : text.back();
+    if (last != 'N' && last != 'n' && last != 'S' && last != 's') {
+      options.Zone = IntegerOption(option, text, 1, 60);
+      return;
+    }
+    throw EUsageError(option + ": " + QuotedInput(text) +
+                      " is not a UTM zone (1 to 60, with N or S for its hemisphere: 56S, 30N)");
+  }
 }
 
 TGridDefinition CentralMeridianGrid(const TParse& parse, const TGridOptions& options) {
   const std::string& text = OneOf(parse.Cm, "--cm ANGLE", parse.ZoneNumber, "--zone N",
                                   std::string(parse.Command.Name), "the central meridian");
   if (parse.Cm) return GridAbout(parse, options, "--cm", text, TMeridianBy::Angle);
-  return GridAbout(parse, options, "--zone", text,
-                   parse.Command.Command == TCommand::Grid ? TMeridianBy::ZoneOrEachPoint : TMeridianBy::Zone);
+  const bool eachPoint = parse.Command.Command == TCommand::Grid || parse.Command.Command == TCommand::Geo;
+  return GridAbout(parse, options, "--zone", text, eachPoint ? TMeridianBy::ZoneOrEachPoint : TMeridianBy::Zone);
 }
+
+namespace {
+
+bool NorthernPointsNoted(const TGridDefinition& grid) {
+  return grid.Zone() != 0 && grid.Options().Hemisphere == hmUnstated &&
+         grid.FalseNorthing() == kSouthernFalseNorthing;
+}
+
+// "--zone 30N" where a grid's zone is given by its number with the southern
+// false northing: what a point north of the equator is converted with in UTM.
+void NoteNorthernZone(TRunNotes& notes, const TGridDefinition& grid, const std::string& option) {
+  if (!NorthernPointsNoted(grid)) return;
+  if (!notes.NorthernZones.empty()) notes.NorthernZones += " ";
+  notes.NorthernZones += option + " " + std::to_string(grid.Zone()) + "N";
+}
+
+}  // namespace
+
+bool NotesNorthernPoints(const TGridDefinition& grid) { return NorthernPointsNoted(grid); }
 
 void BuildProjection(TParse& parse) {
   TCommandLine& line = parse.Line;
   const TGridOptions options = GridOptionsOf(parse);
   const TDecimalsGiven& decimals = parse.Decimals;
+  TRunNotes& notes = *line.Notes;
   switch (line.Command) {
     case TCommand::Grid:
       line.Grid.Grid = CentralMeridianGrid(parse, options);
       line.Grid.Decimals = decimals.OfMetres().value_or(line.Grid.Decimals);
+      line.Grid.Notes = &notes;
+      NoteNorthernZone(notes, *line.Grid.Grid, "--zone");
       break;
     case TCommand::Geo:
       line.Geo.Grid = CentralMeridianGrid(parse, options);
       line.Geo.Decimals = decimals.OfAngles().value_or(line.Geo.Decimals);
+      line.Geo.Notes = &notes;
+      NoteNorthernZone(notes, *line.Geo.Grid, "--zone");
       break;
     case TCommand::Zone:
       line.Zone.From = ZoneGrid(parse, options, parse.From, "--from", parse.FromCm, "--from-cm",
@@ -116,6 +153,9 @@ void BuildProjection(TParse& parse) {
       line.Zone.To = ZoneGrid(parse, options, parse.ToZone, "--to", parse.ToCm, "--to-cm",
                               "the zone to convert to");
       line.Zone.Decimals = decimals.OfMetres().value_or(line.Zone.Decimals);
+      line.Zone.Notes = &notes;
+      NoteNorthernZone(notes, *line.Zone.From, "--from");
+      NoteNorthernZone(notes, *line.Zone.To, "--to");
       break;
     default:
       throw EUsageError(std::string(parse.Command.Name) + " has no grid of its own");

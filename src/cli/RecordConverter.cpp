@@ -72,6 +72,11 @@ public:
     else
       ConvertFields(line, out);
   }
+  std::string FailureHint(std::string_view line, std::string_view summary) const override {
+    // A CSV row between commas cannot tell a decimal comma from its delimiter.
+    if (style_.DecimalPoint == ',' || (csv_ && delimiter_ == ',')) return {};
+    return DecimalCommaHint(line, summary);
+  }
   void AppendFailureLine(std::string_view line, std::string_view summary, TTextBuffer& out) const override;
   void AppendHeader(std::string_view header, TTextBuffer& out) const override;
 
@@ -265,12 +270,24 @@ TRecordConverters::TConverter::TColumns ReadHeader(const TPointFields& fields, c
     names.emplace_back(TrimBlanks(name));
     comparable.push_back(Comparable(name));
   });
+  // A header of another delimiter (a spreadsheet's ";" between fields): the
+  // option that reads it.
+  std::string otherDelimiter;
+  for (const auto& [c, option] : {std::pair{';', "--delimiter ';'"}, std::pair{'\t', "--delimiter tab"}})
+    if (delimiter != c && head.Header.find(c) != std::string_view::npos && otherDelimiter.empty())
+      otherDelimiter = std::string(c == ';' ? "\";\"" : "tabs") + " between its fields: give " + option;
   if (scan.Problem) {
     columns.HeaderFields = 1;
     columns.Problem = std::string("the header row cannot be read: ") + scan.Problem;
+    if (!otherDelimiter.empty()) columns.Problem += "; it has " + otherDelimiter;
     return columns;
   }
   columns.HeaderFields = scan.Fields;
+  if (scan.Fields == 1 && !otherDelimiter.empty() && coordinates.Required > 1) {
+    columns.Problem = "the header row is one field, " + QuotedInput(names.empty() ? "" : names[0]) +
+                      ", with " + otherDelimiter;
+    return columns;
+  }
   const auto find = [&](std::string_view name) {
     const std::string wanted = Comparable(name);
     for (std::size_t i = 0; i < comparable.size(); ++i)

@@ -232,6 +232,15 @@ void TGridToGeographicForm::CalcBtnClick(QObject*) {
     RequireShownWhole(result, easting);
     result_ = result;
     ShowResult();
+    // Shown, to within a metre; but where Redfearn's series are less than a
+    // millimetre good, the window says so.
+    if (projection.RedfearnErrorBeyondMillimetre(result.Longitude, cwReverse))
+      services_.ShowMessage(
+          this, QString::fromUtf8("The point lies " +
+                                  FixedPointText(kRedfearnReverseReach.Millimetre, 2) +
+                                  " degrees or more from the central meridian, where Redfearn's series "
+                                  "are off by more than a millimetre (less than a metre): Kr\xC3\xBCger's "
+                                  "series are exact there."));
   } catch (const EFieldError& failure) {
     // A field that does not read is named, and the caret goes to it.
     services_.ShowMessage(this, FromLatin1(failure.what()));

@@ -6,10 +6,19 @@
 
 namespace kestrane {
 
+namespace {
+// A semi-major axis beyond this is a mistake, not an ellipsoid, as a false
+// origin beyond it is (kestrane/TransverseMercator.h): the Earth's is 6.4e6 m.
+constexpr long double kMaxSemiMajorAxis = 1e9L;
+}  // namespace
+
 TEllipsoid::TEllipsoid(long double a, long double f) : a_(a), f_(f) {
   if (!(a > 0 && std::isfinite(a)))
     RefuseParameter(EParameterError::ppSemiMajorAxis, "semi-major axis", a, kMetreDecimals,
                     "is not a positive length");
+  if (!(a <= kMaxSemiMajorAxis))
+    RefuseParameter(EParameterError::ppSemiMajorAxis, "semi-major axis", a, kMetreDecimals,
+                    "lies beyond 1e9 metres");
   // Below 0 the ellipsoid is prolate, from 1 on it has no thickness: the
   // projections' series are for neither.
   if (!(f >= 0 && f < 1))

@@ -221,9 +221,9 @@ bool ReadAngleText(std::string_view utf8, TAngleReading& result, TAngleRefusal& 
       return Refuse(why, "a sign stands first, a hemisphere letter first or last");
   }
   const bool southOrWest = reading.Hemisphere == 'S' || reading.Hemisphere == 'W';
-  if (sign && reading.Hemisphere && (sign == '-') != southOrWest)
-    return Refuse(why, {"the sign ", {&sign, 1}, " and the hemisphere letter ", {&reading.Hemisphere, 1},
-                        " disagree"});
+  // Readers differ on "-33°S": south, or north as minus south. Neither is guessed.
+  if (sign && reading.Hemisphere)
+    return Refuse(why, "the text has both a sign and a hemisphere letter: give one of them");
 
   // The components: marked with their signs (33°39'42.665"), apart by colons
   // (33:39:42.665) or by blanks (33 39 42.665), or one number of degrees.
@@ -284,6 +284,11 @@ bool ReadAngleText(std::string_view utf8, TAngleReading& result, TAngleRefusal& 
     if (point != std::string_view::npos && k + 1 < found)
       return Refuse(why, "only the last component may have decimals");
     if (k + 1 == found) reading.Pods = point == std::string_view::npos ? 0 : static_cast<int>(component.size() - point - 1);
+    // Minutes and seconds below 60: more is a mistyped angle, or two numbers
+    // run together ("6618513917 151" of a decimal comma's "-33,6618513917").
+    long double value;
+    if (k > 0 && ReadDecimal(component, value, decimalPoint) && !(value < 60))
+      return Refuse(why, {k == 1 ? "minutes " : "seconds ", component, " are 60 or more"});
   }
 
   // One number of degrees with a sign and no mark is a decimal number.

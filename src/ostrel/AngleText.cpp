@@ -148,10 +148,20 @@ std::optional<long double> TextToAngle(std::string_view text, TAngleMask mask, i
       p2 != npos && p3 != npos && p3 > p2 ? all.substr(p2 + 1, p3 - p2 - 1) : std::string_view{};
 
   try {
+    // A sign with a hemisphere letter says the hemisphere twice, and readers
+    // differ on what "-33°S" means (south, or north as minus south): neither
+    // is guessed.
+    const bool signed_ = !degrees.empty() && (degrees.front() == '-' || degrees.front() == '+');
+    if (signed_ && !s.empty() && std::string_view("NSEW").find(s.back()) != std::string_view::npos)
+      throw EConvertError("the text has both a sign and a hemisphere letter");
     long double d = ReadNumber(degrees);
     if (IsDEGFormat(mask)) return d;  // as read: no rounding, no reduction
+    // Minutes and seconds below 60: a text with more is a mistyped angle or
+    // not one at all (two numbers run together), never its sum.
     const long double m = ReadNumber(minutes);
+    if (!(std::fabs(m) < 60)) throw EConvertError("minutes " + std::string(minutes) + " are 60 or more");
     const long double sec = IsDMSFormat(mask) ? ReadNumber(seconds) : 0;
+    if (!(std::fabs(sec) < 60)) throw EConvertError("seconds " + std::string(seconds) + " are 60 or more");
     if ((IsLatFormat(mask) || IsLongFormat(mask)) && !s.empty() &&
         (s.back() == 'S' || s.back() == 'W')) {
       d = -d;

@@ -174,14 +174,10 @@ TEST(Readme, QuotesTheMessagesTheWindowsShow) {
          form.MethodSet->setCurrentIndex(1);  // Krüger's
          GeoCalcAt("34414961.6", "6274068.836")(form);
        })},
-      {"easting 700000.000 lies outside what the window can show: its longitude would not fit "
-       "its field",
-       In<Geo>([](Geo& form) {
-         form.OstrelCentralMeridian->setFocus(Qt::TabFocusReason);
-         form.OstrelCentralMeridian->setCursorPosition(0);
-         QTest::keyClicks(form.OstrelCentralMeridian, QStringLiteral("999"));
-         GeoCalcAt("700000", "6274068.836")(form);
-       })},
+      {"easting 2500000.000 lies beyond the reach of Redfearn's series: its point would be "
+       "14.27 degrees or more from the central meridian, where they are off by a metre or more: "
+       "use Krueger's series",
+       In<Geo>(GeoCalcAt("2500000", "6274068.836"))},
   };
   std::set<std::string> checked;
   for (const TMessage& message : messages) {

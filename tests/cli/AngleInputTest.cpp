@@ -41,7 +41,7 @@ TEST_F(AngleInput, RefusalsQuoteTheTextAndSayWhy) {
       {"", "", "empty"},
       {"abc", "abc", "not a number or an angle"},
       {"  33°30 ", "33°30", "minute sign"},
-      {"+33°S", "+33°S", "the sign + and the hemisphere letter S disagree"},
+      {"+33°S", "+33°S", "the text has both a sign and a hemisphere letter"},
       {"33°39'42.6650\"X", "33°39'42.6650\"X", "unexpected character \"X\""},
       {"33:39'42", "33:39'42", "an angle with colons has no degree, minute or second signs"},
       {"\t1..5°\x1B", "1..5°\x1B", "unexpected character"},

@@ -1,4 +1,5 @@
 #include "ConvertCommand.h"
+#include "kestrane/Version.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -208,14 +209,18 @@ TEST_F(ConvertCommand, LatitudesBeyond90AreOutsideTheProjectionByEitherMethod) {
     EXPECT_NE(grid.Err.find("latitude 95.000000000 lies beyond 90 degrees"), std::string::npos);
   }
   // Redfearn's series diverge for these eastings; no output reduces the
-  // latitude they would give into a plausible one, in degrees or in DMS.
+  // latitude they would give into a plausible one, in degrees or in DMS. The
+  // first lies within the projection (Krüger's series find it), beyond
+  // Redfearn's reach; the second outside it.
   for (const char* to : {"DEG", "DMS", "DM"}) {
     SCOPED_TRACE(to);
     const TRun geo = RunCommand({"geo", "--zone", "56", "--to", to},
                                 "12345678.9 6000000\n34414961.6 6274068.836\n");
     EXPECT_EQ(geo.Status, kExitFailedLines);
     EXPECT_EQ(geo.Out, "error: outside the projection\nerror: outside the projection\n");
-    EXPECT_NE(geo.Err.find("easting 12345678.900 lies outside the projection"), std::string::npos);
+    EXPECT_NE(geo.Err.find("easting 12345678.900 lies beyond the reach of Redfearn's series"),
+              std::string::npos);
+    EXPECT_NE(geo.Err.find("easting 34414961.600 lies outside the projection"), std::string::npos);
   }
   // Krüger's inverse maps the whole strip into the hemisphere about the
   // central meridian: what it answers lies there.
@@ -467,28 +472,205 @@ TEST_F(ConvertCommand, GeoAndZoneInvertGrid) {
   }
 }
 
+// Each point in the zone of its longitude and the hemisphere of its latitude,
+// written with its letter as GeoConvert -u writes it; a longitude beyond ±180°
+// in the zone of the one it stands for.
 TEST_F(ConvertCommand, GridZoneAutoPutsEachPointInItsZone) {
   const struct {
+    const char* Latitude;
     const char* Longitude;
-    int Zone;
-  } cases[] = {{"151.319080033", 56}, {"150", 56}, {"149.999", 55}, {"180", 60},
-               {"-180", 1},            {"0", 31},   {"-0.000001", 30}, {"179.9", 60}};
+    const char* Zone;
+  } cases[] = {{"-33.66", "151.319080033", "56S"}, {"-33.66", "150", "56S"}, {"-33.66", "149.999", "55S"},
+               {"-33.66", "180", "60S"},           {"-33.66", "-180", "1S"},  {"-33.66", "0", "31S"},
+               {"-33.66", "-0.000001", "30S"},     {"-33.66", "179.9", "60S"}, {"-33.66", "181", "1S"},
+               {"51.5", "-0.12", "30N"},           {"0", "3", "31N"},         {"-0.0", "3", "31S"},
+               {"-0.000001", "3", "31S"},          {"89", "-540.5", "60N"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Longitude);
-    const std::string point = std::string("-33.66 ") + c.Longitude + "\n";
+    SCOPED_TRACE(std::string(c.Latitude) + " " + c.Longitude);
+    const std::string point = std::string(c.Latitude) + " " + c.Longitude + "\n";
     const TRun automatic = RunCommand({"grid", "--zone", "auto"}, point);
     EXPECT_EQ(automatic.Status, kExitOk) << automatic.Err;
-    EXPECT_EQ(automatic.Out, std::to_string(c.Zone) + " " +
-                                 RunCommand({"grid", "--zone", std::to_string(c.Zone)}, point).Out);
+    EXPECT_EQ(automatic.Out, std::string(c.Zone) + " " + RunCommand({"grid", "--zone", c.Zone}, point).Out);
+    EXPECT_EQ(automatic.Err, "");
   }
   const TRun csv = RunCommand({"grid", "--zone", "AUTO", "--csv"}, "id,lat,lon\n1,-33.66,150\n2,-33.66,181\n");
   const std::string inZone56 =
       Lines(RunCommand({"grid", "--zone", "56", "--csv"}, "id,lat,lon\n1,-33.66,150\n").Out).at(1);
+  const std::string inZone1 =
+      Lines(RunCommand({"grid", "--zone", "1", "--csv"}, "id,lat,lon\n2,-33.66,-179\n").Out).at(1);
   EXPECT_EQ(csv.Out, "id,lat,lon,zone,easting,northing,convergence,scale,error\n"
-                     "1,-33.66,150,56," + inZone56.substr(13) + "\n"
-                     "2,-33.66,181,,,,,,outside the projection\n");
-  EXPECT_NE(csv.Err.find("<stdin>:3: outside the projection: longitude 181.000000000 lies outside -180 to 180 degrees"),
-            std::string::npos) << csv.Err;
+                     "1,-33.66,150,56S," + inZone56.substr(13) + "\n"
+                     "2,-33.66,181,1S," + inZone1.substr(14) + "\n");
+}
+
+// A zone's hemisphere letter sets UTM's false northing wherever a zone is
+// given: S 10,000,000 m, N 0, whatever the preset's. A bare number keeps the
+// preset's (WGS84 South's here): a northern point converts as asked, and the
+// run says so once, naming the zone with its letter.
+TEST_F(ConvertCommand, AZonesHemisphereLetterSetsItsFalseNorthing) {
+  const std::string london = "51.5 -0.12\n", sydney = "-33.6618513917 151.319080033\n";
+  const struct {
+    std::vector<std::string> Args;
+    std::string Input, Out, Err;
+  } cases[] = {
+      {{"grid", "--zone", "30N"}, london, "699889.807 5709362.293 -2.254652944 1.0000905894\n", ""},
+      {{"grid", "--zone", "30n", "--preset", "WGS84 South"}, london,
+       "699889.807 5709362.293 -2.254652944 1.0000905894\n", ""},
+      {{"grid", "--zone", "30"}, london + london,
+       "699889.807 15709362.293 -2.254652944 1.0000905894\n699889.807 15709362.293 -2.254652944 1.0000905894\n",
+       "kestrane-convert: 2 points north of the equator were converted as asked, with the southern false "
+       "northing (10000000 m) of the zone given by its number: UTM's northern hemisphere is --zone 30N\n"},
+      {{"grid", "--zone", "30", "--preset", "WGS84 North"}, london,
+       "699889.807 5709362.293 -2.254652944 1.0000905894\n", ""},
+      {{"grid", "--zone", "56S", "--preset", "WGS84 North"}, sydney,
+       "344149.616 6274068.836 -0.931905575 0.9998994481\n", ""},
+      {{"geo", "--zone", "30N", "--pods", "4"}, "699889.807 5709362.293\n",
+       "51.5000 -0.1200 -2.254652944 1.0000905894\n", ""},
+      {{"geo", "--zone", "30", "--pods", "4"}, "699889.807 15709362.293\n",
+       "51.5000 -0.1200 -2.254652944 1.0000905894\n",
+       "kestrane-convert: 1 point north of the equator was converted as asked, with the southern false "
+       "northing (10000000 m) of the zone given by its number: UTM's northern hemisphere is --zone 30N\n"},
+      {{"zone", "--from", "30N", "--to", "31N"}, "699889.807 5709362.293\n",
+       "283456.269 5710045.352 2.442680153 1.0001757497\n", ""},
+      {{"zone", "--from", "30", "--to", "31"}, "699889.807 15709362.293\n",
+       "283456.269 15710045.352 2.442680153 1.0001757497\n",
+       "kestrane-convert: 1 point north of the equator was converted as asked, with the southern false "
+       "northing (10000000 m) of the zone given by its number: UTM's northern hemisphere is --from 30N "
+       "--to 31N\n"},
+      {{"datum", "--from", "GDA94", "--to", "GDA2020", "--in", "grid", "--zone", "56S", "--precision", "3"},
+       "344149.616 6274068.836\n", "344150.098 6274070.250\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::string args;
+    for (const std::string& a : c.Args) args += a + " ";
+    SCOPED_TRACE(args);
+    const TRun run = RunCommand(c.Args, c.Input);
+    EXPECT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_EQ(run.Out, c.Out);
+    EXPECT_EQ(run.Err, c.Err);
+  }
+  // line takes the letter too: two points in zone 30 north, as in zone 30 with
+  // the southern false northing added. (GeoConvert -u -z 31 gives zone 31's
+  // 283456.269 5710045.352 above.)
+  const TRun line = RunCommand({"line", "--in", "grid", "--zone", "30N"}, "699889.807 5709362.293 700889.807 5709362.293\n");
+  const TRun south = RunCommand({"line", "--in", "grid", "--zone", "30"}, "699889.807 15709362.293 700889.807 15709362.293\n");
+  EXPECT_EQ(line.Status, kExitOk) << line.Err;
+  EXPECT_EQ(line.Out, south.Out);
+}
+
+// grid --zone auto writes each point's zone with its letter and geo --zone
+// auto reads it back: points on both sides of the equator, of zone edges and
+// of 180°, there and back to 1e-9°.
+TEST_F(ConvertCommand, GridAndGeoZoneAutoGoThereAndBack) {
+  const char* points[] = {"-33.6618513917 151.319080033", "51.5 -0.12", "0 3", "-0.000001 3", "0.000001 -3",
+                          "-33.66 150", "-33.66 149.9999999", "45 180", "45 -180", "-17 -179.9999999",
+                          "-17 179.9999999", "79.9 6", "-79.9 5.9999999", "64 11.5", "0 0", "-45 181"};
+  std::string input;
+  for (const char* p : points) input += std::string(p) + "\n";
+  const TRun grid = RunCommand({"grid", "--zone", "auto", "--method", "kruger", "--precision", "6"}, input);
+  ASSERT_EQ(grid.Status, kExitOk) << grid.Err;
+  std::string zoned;
+  const std::vector<std::string> gridLines = Lines(grid.Out);
+  ASSERT_EQ(gridLines.size(), std::size(points));
+  for (const std::string& line : gridLines) {
+    const std::vector<std::string> f = Fields(line);
+    zoned += f[0] + " " + f[1] + " " + f[2] + "\n";
+  }
+  const TRun geo = RunCommand({"geo", "--zone", "auto", "--method", "kruger", "--pods", "12"}, zoned);
+  ASSERT_EQ(geo.Status, kExitOk) << geo.Err;
+  const std::vector<std::string> back = Lines(geo.Out);
+  ASSERT_EQ(back.size(), std::size(points));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    SCOPED_TRACE(std::string(points[i]) + " -> " + gridLines[i]);
+    const std::vector<std::string> in = Fields(points[i]), out = Fields(back[i]);
+    const char letter = Fields(gridLines[i])[0].back();
+    EXPECT_EQ(letter, ReadNumber(in[0]) < 0 || in[0] == "-0.000001" ? 'S' : 'N');
+    EXPECT_LE(std::fabs(ReadNumber(out[0]) - ReadNumber(in[0])), 1e-9L);
+    // Longitudes come back within ±180°.
+    long double difference = std::fabs(ReadNumber(out[1]) - ReadNumber(in[1]));
+    if (difference > 180) difference = 360 - difference;
+    EXPECT_LE(difference, 1e-9L);
+  }
+  // A zone without a letter has the preset's false northing; one that is no zone fails its line.
+  const TRun bare = RunCommand({"geo", "--zone", "auto", "--pods", "4"}, "56 344149.616 6274068.836\n56S 344149.616 6274068.836\n"
+                                                                         "56X 1 2\n61S 1 2\n61 1 2\n");
+  EXPECT_EQ(bare.Out, "-33.6619 151.3191 -0.931905576 0.9998994481\n-33.6619 151.3191 -0.931905576 0.9998994481\n"
+                      "error: unreadable zone\nerror: unreadable zone\nerror: out of range\n");
+}
+
+// Redfearn's series beyond their millimetre convert (to within a metre), and
+// the run says once how many points, naming --method kruger; beyond the metre
+// they are refused with the same hint. Krüger's series say nothing.
+TEST_F(ConvertCommand, RedfearnsSeriesBeyondTheirMillimetreAreToldOnce) {
+  const std::string points = "-35 160\n-35 161\n-35 153\n";  // 7° and 8° from zone 56's meridian
+  const TRun grid = RunCommand({"grid", "--zone", "56"}, points);
+  EXPECT_EQ(grid.Status, kExitOk);
+  EXPECT_EQ(Lines(grid.Out).size(), 3u);
+  EXPECT_EQ(grid.Err, "kestrane-convert: 2 points lie 6.73 degrees or more from the central meridian, where "
+                      "Redfearn's series are off by more than a millimetre (less than a metre): --method "
+                      "kruger is exact there\n");
+  EXPECT_EQ(RunCommand({"grid", "--zone", "56", "--method", "kruger"}, points).Err, "");
+  const TRun geo = RunCommand({"geo", "--zone", "56"}, "1100000 6100000\n344149.616 6274068.836\n");
+  EXPECT_EQ(geo.Status, kExitOk);
+  EXPECT_EQ(geo.Err, "kestrane-convert: 1 point lies 5.82 degrees or more (grid to latitude and longitude), "
+                     "where Redfearn's series are off by more than a millimetre (less than a metre): --method "
+                     "kruger is exact there\n");
+  const TRun far = RunCommand({"grid", "--zone", "56"}, "-35 175\n");
+  EXPECT_EQ(far.Status, kExitFailedLines);
+  EXPECT_EQ(far.Out, "error: outside the projection\n");
+  EXPECT_NE(far.Err.find("longitude 175.000000000 lies 16.88 degrees or more from the central meridian, where "
+                         "Redfearn's series are off by a metre or more: use Krueger's series"),
+            std::string::npos)
+      << far.Err;
+}
+
+// A spreadsheet's file (";" between fields, "," as the decimal point) read
+// without the options it needs: where the header or a field shows the cause,
+// the message names the option to add; with both, it converts.
+TEST_F(ConvertCommand, SpreadsheetFilesNameTheOptionsTheyNeed) {
+  const std::string plain = "Latitude;Longitude\r\n-33,6618513917;151,319080033\r\n";
+  const std::string quoted = "\"Latitude\";\"Longitude\"\r\n\"-33,6618513917\";\"151,319080033\"\r\n";
+  const struct {
+    std::vector<std::string> Args;
+    std::string Input, Message;
+  } cases[] = {
+      {{"--csv"}, plain,
+       "<stdin>:1: unusable header: the header row is one field, \"Latitude;Longitude\", with \";\" between "
+       "its fields: give --delimiter ';'\n"},
+      {{"--csv"}, quoted,
+       "<stdin>:1: unusable header: the header row cannot be read: a quoted field goes on after its closing "
+       "quote; it has \";\" between its fields: give --delimiter ';'\n"},
+      {{"--csv", "--delimiter", ";"}, plain,
+       "<stdin>:2: unreadable latitude: \"-33,6618513917\": not a number or an angle; the line has a number "
+       "with a decimal comma: for \",\" as the decimal point give --decimal-comma in "
+       "\"-33,6618513917;151,319080033\"\n"},
+      {{"--csv", "--delimiter", ";"}, quoted,
+       "<stdin>:2: unreadable latitude: \"-33,6618513917\": not a number or an angle; the line has a number "
+       "with a decimal comma: for \",\" as the decimal point give --decimal-comma in "
+       "\"\\\"-33,6618513917\\\";\\\"151,319080033\\\"\"\n"},
+      {{}, "-33,6618513917 151,319080033\n",
+       "<stdin>:1: unreadable longitude: \"6618513917 151\": minutes 151 are 60 or more; the line has a number "
+       "with a decimal comma: for \",\" as the decimal point give --decimal-comma in "
+       "\"-33,6618513917 151,319080033\"\n"},
+      {{}, "-33.66,abc\n", "<stdin>:1: unreadable longitude: \"abc\": not a number or an angle in \"-33.66,abc\"\n"},
+      {{"--csv"}, "lat\tlon\n-33.66\t151.3\n",
+       "<stdin>:1: unusable header: the header row is one field, \"lat\\x09lon\", with tabs between its fields: "
+       "give --delimiter tab\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"grid", "--zone", "56"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    SCOPED_TRACE(c.Input);
+    const TRun run = RunCommand(args, c.Input);
+    EXPECT_EQ(run.Status, kExitFailedLines);
+    EXPECT_EQ(run.Err, "kestrane-convert: " + c.Message);
+  }
+  const TRun both = RunCommand({"grid", "--zone", "56", "--csv", "--delimiter", ";", "--decimal-comma"}, quoted);
+  EXPECT_EQ(both.Status, kExitOk) << both.Err;
+  EXPECT_NE(both.Out.find(";344149,616;6274068,836;"), std::string::npos) << both.Out;
+  // With the decimal comma said, nothing more to say.
+  const TRun comma = RunCommand({"grid", "--zone", "56", "--decimal-comma"}, "-33,66 abc\n");
+  EXPECT_EQ(comma.Err.find("--decimal-comma"), std::string::npos) << comma.Err;
 }
 
 TEST_F(ConvertCommand, GeoWritesTheAngleFieldsLayouts) {
@@ -642,7 +824,13 @@ TEST_F(ConvertCommand, BadOptionsStopBeforeReadingWithUsage) {
       {{"grid", "--zone", "56", "--method", "exact"}, "--method: unknown method \"exact\" (redfearn or kruger)"},
       {{"grid", "--zone", "56", "--to", "DMS"}, "unknown option \"--to\" for grid"},
       {{"geo"}, "geo needs the central meridian: --cm ANGLE or --zone N"},
-      {{"geo", "--zone", "auto"}, "--zone: \"auto\" is not a whole number from 1 to 60"},
+      {{"geo", "--zone", "56X"}, "--zone: \"56X\" is not a whole number from 1 to 60"},
+      {{"geo", "--zone", "61S"}, "--zone: \"61S\" is not a UTM zone (1 to 60, with N or S for its hemisphere"},
+      {{"grid", "--zone", "30S", "--fn", "0"},
+       "--fn: \"0\": a false northing and a hemisphere are both given: the hemisphere sets the false northing"},
+      {{"grid", "--zone", "auto", "--fn", "0"}, "--fn: \"0\": a false northing and each point's own hemisphere"},
+      {{"zone", "--from", "56N", "--to", "55", "--fn", "0"}, "--fn: \"0\": a false northing and a hemisphere"},
+      {{"line", "--in", "geo", "--zone", "56S", "--fn", "0"}, "--fn: \"0\": a false northing and a hemisphere"},
       {{"geo", "--zone", "56", "--to", "LatDMS"}, "--to: unknown format \"LatDMS\" (DEG, DMS or DM)"},
       {{"geo", "--zone", "56", "--pods", "19"}, "--pods"},
       {{"geo", "--zone", "56", "--precision", "3"}, "unknown option \"--precision\" for geo"},
@@ -663,15 +851,54 @@ TEST_F(ConvertCommand, BadOptionsStopBeforeReadingWithUsage) {
   }
 }
 
+// --help gives every command's help, COMMAND --help that command's own (its
+// synopsis, its options, the exit status), and --version the version; all
+// on standard output with status 0.
 TEST_F(ConvertCommand, HelpGoesToStandardOutput) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"grid", "--help"},
-                                               {"angle", "--to", "DMS", "--help"}}) {
-    const TRun run = RunCommand(args);
+  const struct {
+    std::vector<std::string> Args;
+    std::vector<std::string> Has, HasNot;
+  } cases[] = {
+      {{"--help"}, {"--datum NAME", "--inverse", "Exit status", "kestrane-convert angle"}, {}},
+      {{"-h"}, {"--datum NAME", "--inverse", "Exit status"}, {}},
+      {{"grid", "--help"},
+       {"Usage:\nkestrane-convert grid (", "--datum NAME", "--zone auto", "GRID OPTIONS:", "Exit status"},
+       {"--inverse", "kestrane-convert geo ", "--list"}},
+      {{"angle", "--to", "DMS", "--help"},
+       {"kestrane-convert angle --to FORMAT", "LatDMS", "Exit status", "--decimal-comma"},
+       {"--datum NAME", "GRID OPTIONS", "kestrane-convert grid"}},
+      {{"datum", "--help"}, {"kestrane-convert datum --list", "--epoch YEAR", "Exit status"}, {"--inverse  "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args[0] + (c.Args.size() > 1 ? " " + c.Args[1] : ""));
+    const TRun run = RunCommand(c.Args);
     EXPECT_EQ(run.Status, kExitOk);
-    EXPECT_NE(run.Out.find("--datum NAME"), std::string::npos);
-    EXPECT_NE(run.Out.find("Exit status"), std::string::npos);
+    for (const std::string& text : c.Has) EXPECT_NE(run.Out.find(text), std::string::npos) << text;
+    for (const std::string& text : c.HasNot) EXPECT_EQ(run.Out.find(text), std::string::npos) << text;
     EXPECT_EQ(run.Err, "");
   }
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"}, {"grid", "--version"}}) {
+    const TRun version = RunCommand(args);
+    EXPECT_EQ(version.Status, kExitOk);
+    EXPECT_EQ(version.Out, std::string("kestrane-convert ") + Version() + "\n");
+    EXPECT_EQ(version.Err, "");
+  }
+  EXPECT_EQ(RunCommand({"--version=1"}).Status, kExitUsage);
+}
+
+// Points given as arguments are no files: the message says where points are
+// read from, with the line that reads them, once.
+TEST_F(ConvertCommand, PointsGivenAsArgumentsAreShownTheWayIn) {
+  const TRun run = RunCommand({"grid", "--zone", "56", "-33.66", "151.3"});
+  EXPECT_EQ(run.Status, kExitFailedLines);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err,
+            "kestrane-convert: -33.66: cannot open: No such file or directory; points are read from standard "
+            "input or from files, not from the arguments: echo '-33.66 151.3' | kestrane-convert grid --zone 56\n"
+            "kestrane-convert: 151.3: cannot open: No such file or directory\n");
+  // A file name that is no number gets no such hint.
+  EXPECT_EQ(RunCommand({"grid", "--zone", "56", "no-such-file.txt"}).Err,
+            "kestrane-convert: no-such-file.txt: cannot open: No such file or directory\n");
 }
 
 // The help text comes from the manual's source; it must name what the code takes.
@@ -790,8 +1017,7 @@ TEST_F(ConvertCommand, AngleFormsPeoplePasteReadAsTheLayoutsDo) {
       {"−33.6618513917", "-33.6618513917"},        {"−33°39'42.665\"", "-33°39'42.665\""},
       {"33 39 42.665 S", "33°39'42.665\"S"},       {"-33 39 42.665", "-33°39'42.665\""},
       {"33 39.7111 S", "33°39.7111'S"},            {"W151 19 08.688", "151°19'08.688\"W"},
-      {"e151 19 08.688", "151°19'08.688\"E"},      {"-33°39'42.665\"S", "33°39'42.665\"S"},
-      {"+151°19'08.688\"E", "151°19'08.688\"E"},   {"N 33.66", "33.66N"},
+      {"e151 19 08.688", "151°19'08.688\"E"},      {"N 33.66", "33.66N"},
       {"33.66 s", "33.66S"},                       {"151d19.1448m", "151°19.1448'"},
   };
   for (const auto& form : forms) {
@@ -816,8 +1042,13 @@ TEST_F(ConvertCommand, AngleFormsPeoplePasteReadAsTheLayoutsDo) {
     std::string Input;
     const char* Reason;
   } refusals[] = {
-      {{"angle", "--to", "DMS", "--", "+33°39'42.665\"S"}, "", "the sign + and the hemisphere letter S disagree"},
-      {{"angle", "--to", "DMS", "--", "−151°19'E"}, "", "the sign - and the hemisphere letter E disagree"},
+      // A sign and a hemisphere letter together: refused whether they agree or not.
+      {{"angle", "--to", "DMS", "--", "+33°39'42.665\"S"}, "", "the text has both a sign and a hemisphere letter"},
+      {{"angle", "--to", "DMS", "--", "−151°19'E"}, "", "the text has both a sign and a hemisphere letter"},
+      {{"angle", "--to", "DMS", "--", "-33°39'42.665\"S"}, "", "the text has both a sign and a hemisphere letter"},
+      {{"angle", "--to", "DMS", "--", "+151°19'08.688\"E"}, "", "the text has both a sign and a hemisphere letter"},
+      {{"grid", "--zone", "56"}, "-33°39'42.665\"S 151.3\n", "the text has both a sign and a hemisphere letter"},
+      {{"angle", "--to", "DMS", "33°75'"}, "", "minutes 75 are 60 or more"},
       {{"angle", "--to", "DMS", "N33°S"}, "", "two hemisphere letters"},
       {{"angle", "--to", "DMS", "33:39'42"}, "", "an angle with colons has no degree, minute or second signs"},
       {{"angle", "--to", "DMS", "1:2:3:4"}, "", "too many components"},

@@ -134,4 +134,38 @@ TEST_F(ConvertProgram, AnglesFromArgumentsAndLines) {
   EXPECT_EQ(ReadFile("out"), "033°39'42.6650\"W\n151°19.14480198'E\n");
 }
 
+// grid --zone auto against GeographicLib's GeoConvert -u -p 3 on 10,000
+// random points from 80° S to 84° N (UTM's reach), by Krüger's series: the
+// same zone, hemisphere, easting and northing to the millimetre, but where
+// GeoConvert takes the Norway and Svalbard zones (56° to 64° N, 3° to 12° E;
+// 72° to 84° N, 0° to 42° E), which are no 6° zones and which grid does not
+// take: there it gives another zone, and only there.
+TEST_F(ConvertProgram, ZoneAutoIsGeoConvertsUtmOutsideNorwayAndSvalbard) {
+  if (std::system("command -v GeoConvert >/dev/null 2>&1") != 0) GTEST_SKIP() << "no GeoConvert (geographiclib-tools)";
+  EXPECT_EQ(Shell("awk 'BEGIN { srand(2027); for (i = 0; i < 10000; i++) "
+                  "printf \"%.9f %.9f\\n\", -80 + 164 * rand(), -180 + 360 * rand() }' >points"),
+            0);
+  ASSERT_EQ(Shell("PROG grid --zone auto --method kruger <points >kestrane && GeoConvert -u -p 3 <points >geoconvert"),
+            0)
+      << ReadFile("err");
+  // Each line: agrees, differs in a Norway or Svalbard zone, or differs.
+  ASSERT_EQ(Shell("paste points geoconvert kestrane | awk '{"
+                  "  z = tolower($3); sub(/^0/, \"\", z); ours = tolower($6);"
+                  "  norway = $1 >= 56 && $1 < 64 && $2 >= 3 && $2 < 12;"
+                  "  svalbard = $1 >= 72 && $2 >= 0 && $2 < 42;"
+                  "  if (z != ours) { if (norway || svalbard) exception++; else print \"zone: \" $0; next }"
+                  "  de = $4 - $7; dn = $5 - $8; if (de < 0) de = -de; if (dn < 0) dn = -dn;"
+                  "  if (de > 0.0011 || dn > 0.0011) print \"position: \" $0; else same++ }"
+                  "  END { print same, exception }'"),
+            0);
+  const std::string result = ReadFile("out");
+  // All but the few in those zones agree; none disagrees.
+  std::istringstream counts(result);
+  long same = 0, exception = 0;
+  counts >> same >> exception;
+  EXPECT_EQ(same + exception, 10000) << result;
+  EXPECT_GT(exception, 0);
+  EXPECT_LT(exception, 100);
+}
+
 }  // namespace

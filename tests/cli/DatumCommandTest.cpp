@@ -151,21 +151,26 @@ TEST_F(DatumCommand, Mga94ToMga2020InOneStep) {
     EXPECT_NEAR(static_cast<double>(std::hypot(got[0] - en[0], got[1] - en[1])), 1.5, 0.3);
   }
 
-  // Each point's own zone: a point given in zone 55 stays in zone 55.
+  // Each point's own zone: a point given in zone 55 stays in zone 55, and its
+  // hemisphere, where the zone says one, stays its own: "56" with the
+  // preset's false northing (GRS80 South's), "56S" with the southern one.
   const TRun own = RunCommand({"datum", "--from", "GDA94", "--to", "GDA2020", "--in", "grid",
                              "--zone", "auto", "--precision", "6"},
-                            "56 334368.6336 6250948.3454 25.0 SYD1\n55 900578.456 6266957.876\n");
+                            "56 334368.6336 6250948.3454 25.0 SYD1\n55 900578.456 6266957.876\n"
+                            "56S 334368.6336 6250948.3454 25.0 SYD1\n");
   EXPECT_EQ(own.Status, kExitOk) << own.Err;
   const std::vector<std::string> owned = Lines(own.Out);
-  ASSERT_EQ(owned.size(), 2u);
+  ASSERT_EQ(owned.size(), 3u);
   EXPECT_EQ(owned[0], "56 " + lines[0]);
   EXPECT_EQ(owned[1].substr(0, 3), "55 ");
-  // From geographic coordinates, the zone of the output longitude.
+  EXPECT_EQ(owned[2], "56S " + lines[0]);
+  // From geographic coordinates, the zone of the output longitude, and the
+  // hemisphere of its latitude.
   EXPECT_EQ(
       RunCommand({"datum", "--from", "GDA94", "--to", "GDA2020", "--out", "grid", "--zone", "auto"},
                "-33.9 151.2\n-31.95 115.86\n")
-          .Out.substr(0, 3),
-      "56 ");
+          .Out.substr(0, 4),
+      "56S ");
 }
 
 // CSV as grid has it: each row kept, the results named after the target datum,
@@ -190,7 +195,7 @@ TEST_F(DatumCommand, CsvRowsKeepTheirFields) {
                      "A;B\n133.885513290;-23.670123894167\n")
                 .Out,
             "A;B;gda2020_zone;gda2020_easting;gda2020_northing;gda2020_height;error\n"
-            "133.885513290;-23.670123894167;53;386353.234;7381852.299;;\n");
+            "133.885513290;-23.670123894167;53S;386353.234;7381852.299;;\n");
 }
 
 // A line that cannot be read or transformed gives its reason in its place; the

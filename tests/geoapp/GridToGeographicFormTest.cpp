@@ -336,6 +336,40 @@ TEST_F(GridToGeographicFormTest, AFieldThatDoesNotReadIsNamedAndTheOutputsStay) 
   }
 }
 
+// By Redfearn's series, a point 5.82° or more from the central meridian is
+// shown (to within a metre) with one message that they are less than a
+// millimetre good there; nearer, or by Krüger's series, no message.
+TEST_F(GridToGeographicFormTest, RedfearnsSeriesBeyondTheirMillimetreAreToldOfInTheMessageBox) {
+  const struct {
+    const char* what;
+    const char* easting;
+    int method;
+    bool told;
+  } cases[] = {
+      {"Redfearn's, 7 degrees out", "1100000", 0, true},
+      {"Redfearn's, in the zone", "344149.616", 0, false},
+      {"Krüger's, 7 degrees out", "1100000", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.calls.clear();
+    Open();
+    form->MethodSet->setCurrentIndex(c.method);
+    Retype(form->EditEasting, QString::fromLatin1(c.easting));
+    Retype(form->EditNorthing, QString::fromLatin1("6100000"));
+    ClickCalc();
+    ASSERT_TRUE(form->Result().has_value());
+    EXPECT_NE(Outputs()[0], "");
+    ASSERT_EQ(services.CallsOf(Kind::ShowMessage).size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(services.calls[0].text,
+                QString::fromUtf8("The point lies 5.82 degrees or more from the central meridian, where "
+                                  "Redfearn's series are off by more than a millimetre (less than a metre): "
+                                  "Kr\xC3\xBCger's series are exact there."));
+    }
+  }
+}
+
 // A point the conversion refuses, or a fault in it: its own message, as it gave it.
 TEST_F(GridToGeographicFormTest, APointTheConversionRefusesShowsItsMessage) {
   struct Case {
@@ -373,9 +407,8 @@ TEST_F(GridToGeographicFormTest, APointTheConversionRefusesShowsItsMessage) {
 }
 
 // A point outside the projection is refused, by the projection's own message
-// naming the easting; so is one that an output could not show whole in some
-// unit with some number of decimals (a longitude of four digits, a point scale
-// wider than its field). The outputs and the kept result stay as they were.
+// naming the easting, and so is one beyond the reach of Redfearn's series. The
+// outputs and the kept result stay as they were.
 TEST_F(GridToGeographicFormTest, AnImpossibleResultIsRefusedNamingTheEasting) {
   struct Case {
     const char* what;
@@ -392,9 +425,10 @@ TEST_F(GridToGeographicFormTest, AnImpossibleResultIsRefusedNamingTheEasting) {
       {"an easting of 1e20", "1e20", kNorthing, nullptr, 0,
        "easting 1E20 lies outside the projection: its longitude would be 90 degrees or more "
        "from the central meridian"},
-      {"a longitude beyond 999.5 degrees", "700000", kNorthing, "999°00'00.0000\"E", 0,
-       "easting 700000.000 lies outside what the window can show: its longitude would not "
-       "fit its field"},
+      {"beyond the reach of Redfearn's series", "2500000", kNorthing, nullptr, 0,
+       "easting 2500000.000 lies beyond the reach of Redfearn's series: its point would be "
+       "14.27 degrees or more from the central meridian, where they are off by a metre or "
+       "more: use Krueger's series"},
       {"Krüger's, beyond where the series converge", "24650000", "10000000", nullptr, 1,
        "easting 24650000.000 lies outside the projection: the series do not reach so far "
        "from the central meridian"},

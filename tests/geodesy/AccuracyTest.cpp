@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geodesy/ExactTransverseMercator.h"
+#include "kestrane/Longitude.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/TransverseMercatorArrays.h"
 #include "platform/FloatEnvironment.h"
@@ -271,11 +272,14 @@ TEST(Accuracy, ForwardAndInverseMeetTheirGoalsAgainstTheExactProjection) {
       northing.Take(std::fabs(static_cast<double>(g.Northing) - p.Y), p.Latitude, p.Longitude);
       const TGeographicCoordinates back = projection.Reverse(p.X, p.Y);
       latitude.Take(std::fabs(static_cast<double>(back.Latitude) - p.Latitude), p.Latitude, p.Longitude);
-      longitude.Take(std::fabs(static_cast<double>(back.Longitude) - p.Longitude), p.Latitude, p.Longitude);
+      // Longitudes come back within ±180°: the difference, so reduced.
+      longitude.Take(std::fabs(static_cast<double>(ReducedLongitude(back.Longitude - p.Longitude))),
+                     p.Latitude, p.Longitude);
       // The round trip through the method's own forward and inverse.
       const TGeographicCoordinates trip = projection.Reverse(g.Easting, g.Northing);
       tripLatitude.Take(std::fabs(static_cast<double>(trip.Latitude) - p.Latitude), p.Latitude, p.Longitude);
-      tripLongitude.Take(std::fabs(static_cast<double>(trip.Longitude) - p.Longitude), p.Latitude, p.Longitude);
+      tripLongitude.Take(std::fabs(static_cast<double>(ReducedLongitude(trip.Longitude - p.Longitude))),
+                         p.Latitude, p.Longitude);
     }
     if (goal.Method == pmKrueger) {
       EXPECT_LE(easting.Error, goal.Metres) << easting.Where();

@@ -10,8 +10,10 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "geodesy/Ntv2TestFile.h"
+#include "kestrane/Longitude.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -358,6 +360,98 @@ TEST(DatumChain, RefusesBadPointsAtTheStepThatCannotTakeThem) {
               TDatumChain(Options(dmAGD66, dmGDA94, ctGrid, ctGrid)).Convert({5e5L, 3e7L, 0, 55});
             }),
             "northing 30000000.000 lies beyond the pole");
+}
+
+// Longitudes come out within (−180°, 180°], whichever way the chain takes
+// (the change of coordinates near the ellipsoid, the long way through
+// geocentric coordinates far from it): a shift across 180° and a longitude a
+// turn away alike. Grid output in each point's zone takes the zone of the
+// reduced longitude: 1 east of 180°, 60 west of it.
+TEST(DatumChain, GivesLongitudesWithin180DegreesAndTheZonesOfThem) {
+  InitFloatEnvironment();
+  TDatumChainOptions itrf = Options(dmITRF2014, dmGDA2020, ctGeographic, ctGeographic);
+  itrf.Epoch = 2030;
+  const TDatumChain geographic(itrf);
+  itrf.Out = ctGrid;
+  const TDatumChain grid(itrf);
+  const struct {
+    long double Latitude, Longitude, Height;
+    int Zone;  // of the grid output
+  } cases[] = {
+      // The shift there is westward, some 5e-7°.
+      {-17, -179.9999999L, 0, 60}, {-17, 179.9999999L, 0, 60},
+      {-35, 540, 0, 60},           {-35, -540, 100, 60},
+      {-17, -179.99L, 0, 1},       {-35, 145 + 720, 0, 55},
+      {-17, 180.5L, 0, 1},         {-17, -179.9999999L, 2e6L, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(c.Latitude)) + " " +
+                 std::to_string(static_cast<double>(c.Longitude)) + " " +
+                 std::to_string(static_cast<double>(c.Height)));
+    const TChainPoint out = geographic.Convert({c.Latitude, c.Longitude, c.Height});
+    EXPECT_GT(out.Longitude(), -180.0L);
+    EXPECT_LE(out.Longitude(), 180.0L);
+    // The shift is some metres, a few 1e-5 degrees.
+    EXPECT_LT(std::fabs(ReducedLongitude(out.Longitude() - c.Longitude)), 1e-4L);
+    EXPECT_EQ(grid.Convert({c.Latitude, c.Longitude, c.Height}).Zone, c.Zone);
+    EXPECT_EQ(UtmZone(out.Longitude()), c.Zone);
+  }
+}
+
+// Each point's own hemisphere: grid output's from the output latitude, or
+// the grid input's, whose false northing it sets (north 0, south 10,000,000
+// m); a point whose grid coordinates say none has the grid's own.
+TEST(DatumChain, EachPointsHemisphereSetsItsFalseNorthing) {
+  InitFloatEnvironment();
+  TGridOptions grid = DatumGridOptions();
+  grid.Hemisphere = hmEachPoint;
+  TDatumChainOptions o = Options(dmITRF2014, dmGDA2020, ctGeographic, ctGrid);
+  o.Epoch = 2020;
+  o.Grid = TGridDefinition(grid);
+  const TDatumChain toGrid(o);
+  o.In = ctGrid, o.Out = ctGeographic;
+  const TDatumChain fromGrid(o);
+  o.In = ctGrid, o.Out = ctGrid;
+  const TDatumChain gridToGrid(o);
+  o.In = ctGeographic, o.Out = ctGeographic;
+  const TDatumChain geographic(o);
+  for (const auto& [latitude, longitude, hemisphere] :
+       {std::tuple{51.5L, -0.12L, hmNorth}, std::tuple{-33.66L, 151.3L, hmSouth},
+        std::tuple{0.5L, 3.0L, hmNorth}, std::tuple{-0.5L, 3.0L, hmSouth}}) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(latitude)));
+    const TChainPoint g = toGrid.Convert({latitude, longitude, 0});
+    EXPECT_EQ(g.Hemisphere, hemisphere);
+    // Some 111 km a degree from the equator, northward from 0 in the north.
+    EXPECT_NEAR(static_cast<double>(g.Northing()),
+                static_cast<double>((hemisphere == hmNorth ? 0 : 10000000) + latitude * 110900), 2e4);
+    // The same point back and through grid to grid, by its zone and hemisphere.
+    const TChainPoint back = fromGrid.Convert(g);
+    const TChainPoint direct = geographic.Convert({latitude, longitude, 0});
+    EXPECT_NEAR(static_cast<double>(back.Latitude()), static_cast<double>(latitude), 1e-3);
+    const TChainPoint again = gridToGrid.Convert(g);
+    EXPECT_EQ(again.Zone, g.Zone);
+    EXPECT_EQ(again.Hemisphere, g.Hemisphere);
+    EXPECT_NEAR(static_cast<double>(direct.Latitude()), static_cast<double>(latitude), 1e-4);
+  }
+  // No hemisphere said: the grid's own false northing, "GRS80 South"'s.
+  TChainPoint bare = toGrid.Convert({51.5L, -0.12L, 0});
+  bare.Hemisphere = hmUnstated;
+  EXPECT_NEAR(static_cast<double>(fromGrid.Convert(bare).Latitude()), -38.5, 1.0);
+}
+
+// A height deeper than the equatorial plane along the normal is refused
+// naming it, not turned into a point of the other hemisphere.
+TEST(DatumChain, RefusesAHeightBelowTheEquatorialPlane) {
+  InitFloatEnvironment();
+  for (TCoordinateType out : {ctGeographic, ctGrid, ctGeocentric}) {
+    SCOPED_TRACE(static_cast<int>(out));
+    EXPECT_EQ(Message([&] {
+                TDatumChain(Options(dmGDA94, dmGDA2020, ctGeographic, out)).Convert({-35, 145, -1e9L});
+              }),
+              "height -1000000000.000 lies deeper than the equatorial plane along the ellipsoid's "
+              "normal (6342427.406 metres down at this latitude): the point would be in the other "
+              "hemisphere");
+  }
 }
 
 // One chain shared by threads gives each the results it gives one thread. AMG66

@@ -106,6 +106,60 @@ TEST(Geocentric, FindsAFootForPointsNearTheCentre) {
   EXPECT_EQ(grs80.Reverse({0, 0, -0.0L}).Latitude, -90);
 }
 
+// Along the normal the equatorial plane lies N(1 − e²) below the ellipsoid;
+// a height deeper than that would put the point in the other hemisphere,
+// which the way back reports as another latitude (and beyond N another
+// longitude). Such a height is refused, naming it; one just short of it goes
+// there and back.
+TEST(Geocentric, RefusesAHeightDeeperThanTheEquatorialPlaneAlongTheNormal) {
+  InitFloatEnvironment();
+  const TEllipsoid ellipsoid(kGrs80A, kGrs80F);
+  const TGeocentric grs80(ellipsoid);
+  const auto depth = [&](long double latitude) {
+    const long double s = std::sin(latitude * 3.14159265358979323846L / 180);
+    return kGrs80A / std::sqrt(1 - ellipsoid.E2() * s * s) * ellipsoid.OneMinusE2();
+  };
+  const struct {
+    long double Latitude, Height;
+    const char* Refusal;  // or nullptr where the point goes there and back
+  } cases[] = {
+      {-35, -1e9L,
+       "height -1000000000.000 lies deeper than the equatorial plane along the ellipsoid's normal "
+       "(6342427.406 metres down at this latitude): the point would be in the other hemisphere"},
+      {-35, -depth(-35) - 0.001L,
+       "height -6342427.407 lies deeper than the equatorial plane along the ellipsoid's normal "
+       "(6342427.406 metres down at this latitude): the point would be in the other hemisphere"},
+      {0, -6335440,
+       "height -6335440.000 lies deeper than the equatorial plane along the ellipsoid's normal "
+       "(6335439.327 metres down at this latitude): the point would be in the other hemisphere"},
+      {90, -6356753,
+       "height -6356753.000 lies deeper than the equatorial plane along the ellipsoid's normal "
+       "(6356752.314 metres down at this latitude): the point would be in the other hemisphere"},
+      {-35, -depth(-35) + 0.001L, nullptr},
+      {0, -6335439, nullptr},
+      {60, -6e6L, nullptr},
+      {-89.5L, -6356000, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(c.Latitude)) + " " +
+                 std::to_string(static_cast<double>(c.Height)));
+    const TGeodeticPoint point{c.Latitude, 145, c.Height};
+    if (c.Refusal) {
+      try {
+        grs80.Forward(point);
+        ADD_FAILURE() << "accepted";
+      } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), c.Refusal);
+      }
+      continue;
+    }
+    const TGeodeticPoint back = grs80.Reverse(grs80.Forward(point));
+    EXPECT_NEAR(static_cast<double>(back.Latitude), static_cast<double>(c.Latitude), 1e-9);
+    EXPECT_NEAR(static_cast<double>(back.Longitude), 145, 1e-9);
+    EXPECT_NEAR(static_cast<double>(back.Height), static_cast<double>(c.Height), 1e-6);
+  }
+}
+
 TEST(Geocentric, RefusesWhatHasNoAnswerNamingTheValue) {
   InitFloatEnvironment();
   const TGeocentric grs80(TEllipsoid(kGrs80A, kGrs80F));

@@ -66,6 +66,49 @@ TEST(GridDefinition, EachPointsZoneHasTheZonesProjections) {
   EXPECT_THROW(TGridDefinition(one).ZoneProjection(56), EConvertError);
 }
 
+// Each point's own hemisphere: the zones' projections in UTM's north (false
+// northing 0) and south (10,000,000 m), the grid's own for a point that says
+// none; a latitude's hemisphere north from 0° on, south below and at −0°.
+TEST(GridDefinition, EachPointsHemisphereHasItsFalseNorthing) {
+  TGridOptions options;  // WGS84 South: 10,000,000 m of its own
+  options.Hemisphere = hmEachPoint;
+  const TGridDefinition grid(options);
+  ASSERT_TRUE(grid.EachPointHasItsHemisphere());
+  const struct {
+    THemisphere Hemisphere;
+    long double FalseNorthing;
+  } cases[] = {{hmNorth, 0}, {hmSouth, 10000000}, {hmUnstated, 10000000}};
+  for (const auto& c : cases)
+    for (int zone : {1, 30, 56, 60}) {
+      const TTransverseMercator& p = grid.ZoneProjection(zone, c.Hemisphere);
+      EXPECT_EQ(p.FalseNorthing(), c.FalseNorthing) << zone;
+      EXPECT_EQ(p.CentralMeridian(), UtmCentralMeridian(zone));
+      EXPECT_EQ(p.FalseEasting(), grid.FalseEasting());
+    }
+  options.Preset = "WGS84 North";
+  EXPECT_EQ(TGridDefinition(options).ZoneProjection(30, hmUnstated).FalseNorthing(), 0);
+  EXPECT_FALSE(TGridDefinition(TGridOptions{}).EachPointHasItsHemisphere());
+  EXPECT_EQ(HemisphereOf(-33.6L), hmSouth);
+  EXPECT_EQ(HemisphereOf(-0.0L), hmSouth);
+  EXPECT_EQ(HemisphereOf(0), hmNorth);
+  EXPECT_EQ(HemisphereOf(51.5L), hmNorth);
+  // Not with one zone, a central meridian, or a false northing of its own.
+  const auto refused = [](auto change) {
+    TGridOptions o;
+    o.Hemisphere = hmEachPoint;
+    change(o);
+    try {
+      TGridDefinition{o};
+    } catch (const EParameterError& e) {
+      return e.Parameter();
+    }
+    return EParameterError::ppPreset;  // not refused: no parameter of that kind here
+  };
+  EXPECT_EQ(refused([](TGridOptions& o) { o.Zone = 56; }), EParameterError::ppZone);
+  EXPECT_EQ(refused([](TGridOptions& o) { o.CentralMeridian = 150; }), EParameterError::ppZone);
+  EXPECT_EQ(refused([](TGridOptions& o) { o.FalseNorthing = 0; }), EParameterError::ppFalseNorthing);
+}
+
 TEST(GridDefinition, OnAnotherEllipsoidKeepsTheGrid) {
   TGridOptions options;
   options.Zone = 55;
@@ -95,6 +138,10 @@ TEST(GridDefinition, RefusesEachBadParameterByItsName) {
   const TCase cases[] = {
       {"unknown preset", with([](TGridOptions& o) { o.Preset = "GDA2020"; }), EParameterError::ppPreset},
       {"a of 0", with([](TGridOptions& o) { o.A = 0; }), EParameterError::ppSemiMajorAxis},
+      {"a of 1e4000", with([](TGridOptions& o) { o.A = 1e4000L; }), EParameterError::ppSemiMajorAxis},
+      {"a beyond 1e9 by Krüger's series",
+       with([](TGridOptions& o) { o.A = 2e9L; o.Method = pmKrueger; }),
+       EParameterError::ppSemiMajorAxis},
       {"1/f of 1", with([](TGridOptions& o) { o.InverseFlattening = 1; }), EParameterError::ppFlattening},
       {"k0 of 0", with([](TGridOptions& o) { o.K0 = 0; }), EParameterError::ppScaleFactor},
       {"E' beyond", with([](TGridOptions& o) { o.FalseEasting = 2e9L; }), EParameterError::ppFalseEasting},

@@ -119,12 +119,26 @@ TEST(Helmert, RefusesParametersAndEpochsThatMakeNoTransformation) {
     }
   }
   const TTimeDependentHelmert timed({{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0.0015L, 0, 0, 0}, 2020});
-  try {
-    timed.ParametersAt(20185);
-    ADD_FAILURE() << "accepted the epoch 20185";
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "epoch 20185.000 lies outside 1900 to 2100");
+  // The epoch quoted with the decimals that show why it is refused: 1899.9999
+  // is not "1900.000".
+  const struct {
+    long double Epoch;
+    const char* Message;
+  } epochs[] = {{20185, "epoch 20185.000 lies outside 1900 to 2100"},
+                {1899.9999L, "epoch 1899.9999 lies outside 1900 to 2100"},
+                {2100.0000001L, "epoch 2100.0000001 lies outside 1900 to 2100"},
+                {1899.9996L, "epoch 1899.9996 lies outside 1900 to 2100"},
+                {1899.5L, "epoch 1899.500 lies outside 1900 to 2100"}};
+  for (const auto& c : epochs) {
+    try {
+      timed.ParametersAt(c.Epoch);
+      ADD_FAILURE() << "accepted the epoch " << c.Message;
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
   }
+  EXPECT_NO_THROW(timed.ParametersAt(1900));
+  EXPECT_NO_THROW(timed.ParametersAt(2100));
   EXPECT_THROW(timed.ParametersAt(NAN), EConvertError);
   EXPECT_THROW(TTimeDependentHelmert({{0, 0, 0, 0, 0, 0, 0}, {0, 0, NAN, 0, 0, 0, 0}, 2020}), EConvertError);
   EXPECT_THROW(TTimeDependentHelmert({{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, 0}), EConvertError);

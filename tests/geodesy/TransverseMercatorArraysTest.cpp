@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kestrane/Errors.h"
+#include "kestrane/NumberText.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/TransverseMercatorArrays.h"
 #include "platform/FloatEnvironment.h"
@@ -68,8 +69,18 @@ TEST(TransverseMercatorArrays, NamesTheInstructionSetItRunsOn) {
   }
 }
 
+// Redfearn's refusal of a longitude beyond its metre (kRedfearnForwardReach).
+std::string BeyondRedfearn(double longitude) {
+  return "longitude " + FixedPointText(longitude, 9) +
+         " lies 16.88 degrees or more from the central meridian, where Redfearn's series are off "
+         "by a metre or more: use Krueger's series";
+}
+
 // Geographic points among ordinary ones, each refused alone and with the
-// 80-bit path's message; the poles, the equator and −0 convert.
+// 80-bit path's message; the poles, the equator and −0 convert, and so do
+// longitudes a whole turn or more away from ones that convert. The 80-bit
+// path by Redfearn's series refuses what lies beyond their metre; the double
+// path, Krüger's series whatever the method, converts it.
 TEST(TransverseMercatorArrays, ForwardRefusesEachPointAsTheProjectionDoesAndConvertsTheRest) {
   InitFloatEnvironment();
   struct TCase {
@@ -78,6 +89,11 @@ TEST(TransverseMercatorArrays, ForwardRefusesEachPointAsTheProjectionDoesAndConv
   };
   const TCase cases[] = {
       {-33.6618513917, 151.31908, nullptr},
+      {-33.6618513917, 151.31908 + 360, nullptr},
+      {-33.6618513917, 151.31908 - 720, nullptr},
+      {10, 153 - 360 + 89.5, nullptr},
+      {0, 243 - 360, "longitude -117.000000000 lies 90 degrees or more from the central meridian"},
+      {0, 63 + 720, "longitude 783.000000000 lies 90 degrees or more from the central meridian"},
       {kNan, 151, "latitude NAN is not a finite number"},
       {-30, kNan, "longitude NAN is not a finite number"},
       {kInf, 151, "latitude INF is not a finite number"},
@@ -115,27 +131,41 @@ TEST(TransverseMercatorArrays, ForwardRefusesEachPointAsTheProjectionDoesAndConv
     for (std::size_t i = 0; i < n; ++i) {
       const TCase& c = cases[i];
       SCOPED_TRACE(std::to_string(c.Latitude) + ", " + std::to_string(c.Longitude));
-      if (c.Expected) {
+      const double difference = std::remainder(c.Longitude - 153, 360.0);
+      const bool beyondRedfearn = way.Method == pmRedfearn && way.Precision == apExtended &&
+                                  std::fabs(difference) >= 16.88 && std::fabs(c.Latitude) <= 90;
+      const std::string expected =
+          c.Expected ? c.Expected : beyondRedfearn ? BeyondRedfearn(c.Longitude) : "";
+      if (!expected.empty()) {
         if (refused++ == 0) {
           EXPECT_EQ(outcome.First, i);
           EXPECT_EQ(outcome.FirstStatus, psOutsideProjection);
         }
         EXPECT_EQ(status[i], psOutsideProjection);
         EXPECT_EQ(MessageOf([&] { arrays.ThrowForward(status[i], c.Latitude, c.Longitude); }),
-                  c.Expected);
-        // The 80-bit call refuses the same points but for the longitude.
-        if (std::string(c.Expected).rfind("longitude ", 0) != 0 || std::isnan(c.Longitude) ||
-            std::isinf(c.Longitude)) {
-          EXPECT_EQ(MessageOf([&] { projection.Forward(c.Latitude, c.Longitude); }), c.Expected);
-        }
+                  expected);
+        // The 80-bit call refuses the same points with the same words.
+        EXPECT_EQ(MessageOf([&] { projection.Forward(c.Latitude, c.Longitude); }), expected);
         for (auto& o : out) EXPECT_TRUE(std::isnan(o[i]));
         continue;
       }
       EXPECT_EQ(status[i], psConverted);
-      const TGridCoordinates g = projection.Forward(c.Latitude, c.Longitude);
+      // The projection reduces λ − λ0: the point a whole turn away is the one within.
+      const TGridCoordinates g = Mga56(pmKrueger).Forward(c.Latitude, 153 + difference);
       // Beyond 35° from the central meridian the double path's n⁶ parts from
-      // the 80-bit n⁸ (by 17 µm at 90°).
-      const bool far = std::fabs(c.Longitude - 153) > 35;
+      // the 80-bit n⁸ (by 17 µm at 90°); Redfearn's series part from Krüger's
+      // by a millimetre from 6.73°.
+      const bool far = std::fabs(difference) > 35;
+      if (way.Method == pmRedfearn && way.Precision == apExtended) {
+        const TGridCoordinates r = projection.Forward(c.Latitude, 153 + difference);
+        EXPECT_NEAR(out[0][i], static_cast<double>(r.Easting), 1e-8);
+        EXPECT_NEAR(out[1][i], static_cast<double>(r.Northing), 1e-8);
+        EXPECT_NEAR(out[2][i], static_cast<double>(r.Convergence), 1e-10);
+        EXPECT_NEAR(out[3][i], static_cast<double>(r.Scale), 1e-14);
+        EXPECT_NEAR(out[0][i], static_cast<double>(g.Easting), 1e-3);
+        EXPECT_NEAR(out[1][i], static_cast<double>(g.Northing), 1e-3);
+        continue;
+      }
       EXPECT_NEAR(out[0][i], static_cast<double>(g.Easting), far ? 1e-4 : 1e-8);
       EXPECT_NEAR(out[1][i], static_cast<double>(g.Northing), far ? 1e-4 : 1e-8);
       EXPECT_NEAR(out[2][i], static_cast<double>(g.Convergence), far ? 1e-9 : 1e-10);
@@ -178,6 +208,10 @@ TEST(TransverseMercatorArrays, ReverseRefusesEachPointAsTheProjectionDoesAndConv
       {500000, 10000000, false},
       {-0.0, 10000000, false},
       {400000, 6000000, false},
+      // 30° east of the central meridian, across 180°: Redfearn's series
+      // refuse it, Krüger's give its longitude within ±180°.
+      {static_cast<double>(Mga56(pmKrueger).Forward(-20, -177).Easting),
+       static_cast<double>(Mga56(pmKrueger).Forward(-20, -177).Northing), false},
   };
   const std::size_t n = std::size(cases);
   for (const TWay& way : Ways()) {
@@ -212,6 +246,8 @@ TEST(TransverseMercatorArrays, ReverseRefusesEachPointAsTheProjectionDoesAndConv
       EXPECT_EQ(status[i], psConverted);
       const TGeographicCoordinates g = projection.Reverse(c.Easting, c.Northing);
       EXPECT_NEAR(out[0][i], static_cast<double>(g.Latitude), 1e-12);
+      EXPECT_GT(out[1][i], -180);
+      EXPECT_LE(out[1][i], 180);
       // At a pole every longitude is the same point.
       if (std::fabs(g.Latitude) < 89.99999L) {
         EXPECT_NEAR(out[1][i], static_cast<double>(g.Longitude), 1e-9);
@@ -224,13 +260,13 @@ TEST(TransverseMercatorArrays, ReverseRefusesEachPointAsTheProjectionDoesAndConv
   }
 }
 
-// Points of the whole band within 35° of the central meridian.
+// Points of the whole band within 35° of the central meridian (or `band`).
 struct TPoints {
   std::vector<double> Latitude, Longitude, Easting, Northing;
 };
-TPoints RandomPoints(std::size_t n) {
+TPoints RandomPoints(std::size_t n, double band = 35) {
   std::mt19937_64 random(35);
-  std::uniform_real_distribution<double> latitude(-90, 90), longitude(153 - 35, 153 + 35);
+  std::uniform_real_distribution<double> latitude(-90, 90), longitude(153 - band, 153 + band);
   const TTransverseMercator projection = Mga56(pmKrueger);
   TPoints p;
   for (std::size_t i = 0; i < n; ++i) {
@@ -291,9 +327,10 @@ TEST(TransverseMercatorArrays, TheInstructionSetsAgreeToAFewUlps) {
 // inside a vector, and outputs left out give what the contiguous call gives.
 TEST(TransverseMercatorArrays, StridesAndPartialBlocksGiveTheContiguousResults) {
   const std::size_t n = 1003;
-  const TPoints p = RandomPoints(n);
   for (const TWay& way : Ways()) {
     SCOPED_TRACE(way.Name);
+    // Redfearn's series within their reach, the others over the whole band.
+    const TPoints p = RandomPoints(n, way.Method == pmRedfearn ? 16 : 35);
     const TTransverseMercatorArrays arrays(Mga56(way.Method), way.Precision, way.Level);
     std::vector<double> plain[4];
     for (auto& o : plain) o.assign(n, 0);

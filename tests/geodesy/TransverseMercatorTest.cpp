@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kestrane/Errors.h"
+#include "kestrane/Longitude.h"
 #include "kestrane/Zones.h"
 
 namespace kestrane {
@@ -280,11 +281,13 @@ TEST(TransverseMercatorReverse, RefusesAPointOutsideTheProjectionNamingTheEastin
               std::string::npos)
         << krueger.Message;
   }
-  // Within the series' reach the point lies in the hemisphere about the meridian.
+  // Within the series' reach the point lies in the hemisphere about the
+  // meridian, its longitude given within ±180°.
   for (long double easting : {12345678.9L, 500000 + 20.2e6L}) {
     const TGeographicCoordinates g = Mga(pmKrueger, 153).Reverse(easting, 6274068.836L);
     EXPECT_LE(std::fabs(g.Latitude), 90.0L);
-    EXPECT_LT(std::fabs(g.Longitude - 153), 90.0L);
+    EXPECT_LE(std::fabs(g.Longitude), 180.0L);
+    EXPECT_LT(std::fabs(ReducedLongitude(g.Longitude - 153)), 90.0L);
   }
 }
 
@@ -307,6 +310,10 @@ TEST(TransverseMercator, RefusesParametersWithoutMeaningWhenBuilt) {
        "semi-major axis INF is not a positive length"},
       {"a NaN", nan, kGrs80F, kK0, 153, 500000, 0, EParameterError::ppSemiMajorAxis,
        "semi-major axis NAN is not a positive length"},
+      {"a beyond 1e9", 1e4000L, kGrs80F, kK0, 153, 500000, 0, EParameterError::ppSemiMajorAxis,
+       "semi-major axis 1E4000 lies beyond 1e9 metres"},
+      {"a just beyond 1e9", 1000000000.001L, kGrs80F, kK0, 153, 500000, 0,
+       EParameterError::ppSemiMajorAxis, "semi-major axis 1000000000.001 lies beyond 1e9 metres"},
       {"f < 0", kA, -0.001L, kK0, 153, 500000, 0, EParameterError::ppFlattening,
        "flattening -0.0010000000 lies outside 0 to 1"},
       {"f = 1", kA, 1, kK0, 153, 500000, 0, EParameterError::ppFlattening,
@@ -353,9 +360,11 @@ TEST(TransverseMercator, OverflowsAndTheSingularPointAreArithmeticFaults) {
   EXPECT_THROW(huge.Forward(-30, 150), EOverflow);
   // Redfearn's series in E'/(k0·ν) overflow before any angle comes of them.
   EXPECT_THROW(Mga(pmRedfearn, 153).Reverse(1e4000L, 6000000), EOverflow);
-  // On the equator 90° from the central meridian the projection goes to infinity.
+  // On the equator 90° from the central meridian the projection goes to
+  // infinity: there is no transverse Mercator there, and it is refused as
+  // lying outside it before the arithmetic divides by zero.
   const TTransverseMercator zero(TEllipsoid(kA, kGrs80F), kK0, 0, 0, 0, pmKrueger);
-  EXPECT_THROW(zero.Forward(0, 90), EMathError);
+  EXPECT_THROW(zero.Forward(0, 90), EOutsideProjection);
 }
 
 TEST(TransverseMercator, FlagsLeftSetByTheCallerNeitherRaiseNorHideAFault) {

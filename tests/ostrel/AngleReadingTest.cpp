@@ -54,7 +54,6 @@ const TLayoutCase kLayouts[] = {
     {"33°39'42.665''S", amLatDMS, 3, "33\xB0" "39'42.665\"S", 'S'},
     {"33°39′42.665′′S", amLatDMS, 3, "33\xB0" "39'42.665\"S", 'S'},
     {"\xE2\x88\x92" "33°39'42.665\"", amSignDMS, 3, "-33\xB0" "39'42.665\"", 0},
-    {"-33°39'42.665\"S", amLatDMS, 3, "33\xB0" "39'42.665\"S", 'S'},  // a sign that agrees
 };
 
 class AngleReading : public ::testing::Test {
@@ -88,8 +87,7 @@ TEST_F(AngleReading, GivesTheValuesTheFieldShows) {
   EXPECT_LE(std::fabs(Read("33°39'42.6650\"S").Value - -33.661851388888889L), 1e-15L);
   EXPECT_LE(std::fabs(Read("151°19'08.6881\"E").Value - 151.319080027777778L), 1e-15L);
   EXPECT_LE(std::fabs(Read("151°19'08.6881188123\"E").Value - 151.319080033002778L), 1e-15L);
-  // Out-of-range minutes add up as they stand; zero degrees keep their sign.
-  EXPECT_EQ(Read("000°75'00.0000\"").Value, 1.25L);
+  // Zero degrees keep their sign.
   for (const char* text : {"-000°30'00.0000\"", "-000°30.0000'", "00°30'00.0000\"S", "000°30.0000'W"})
     EXPECT_EQ(Read(text).Value, -0.5L) << text;
 }
@@ -142,9 +140,20 @@ TEST_F(AngleReading, RefusesWhatNoLayoutHasWithAReason) {
       {"33°39\"", "order"},
       {"33.5°30'", "only the last component may have decimals"},
       {"33°39.5'42\"", "only the last component may have decimals"},
-      {"+33°S", "the sign + and the hemisphere letter S disagree"},
-      {"-151°E", "the sign - and the hemisphere letter E disagree"},
-      {"\xE2\x88\x92" "151°19'E", "the sign - and the hemisphere letter E disagree"},
+      // A sign and a letter: both refused, whether they would agree or not.
+      {"+33°S", "the text has both a sign and a hemisphere letter"},
+      {"-151°E", "the text has both a sign and a hemisphere letter"},
+      {"\xE2\x88\x92" "151°19'E", "the text has both a sign and a hemisphere letter"},
+      {"-33°39'42.665\"S", "the text has both a sign and a hemisphere letter"},
+      {"+33.5N", "the text has both a sign and a hemisphere letter"},
+      {"-151 19 08.6881 W", "the text has both a sign and a hemisphere letter"},
+      // Minutes and seconds of 60 or more, whatever the layout.
+      {"000°75'00.0000\"", "minutes 75 are 60 or more"},
+      {"6618513917 151", "minutes 151 are 60 or more"},
+      {"33°60'", "minutes 60 are 60 or more"},
+      {"33°39'60\"S", "seconds 60 are 60 or more"},
+      {"33:75:00", "minutes 75 are 60 or more"},
+      {"33 39 99.5", "seconds 99.5 are 60 or more"},
       {"N33°S", "two hemisphere letters"},
       {"-N33°", "a sign stands first, a hemisphere letter first or last"},
       {"33°39'42.6650\"X", "unexpected character \"X\""},

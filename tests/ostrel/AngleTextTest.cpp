@@ -244,11 +244,11 @@ TEST(TextToAngle, ReadsTheComponents) {
       {"10°30'00.0000\" ", amLatDMS, 4, 10.5L},
       {"+010°30'00.0000\"", amSignDMS, 4, 10.5L},
       {" 010°30'00.0000\"", amSignDMS, 4, 10.5L},
-      // Unfilled positions read as 0, out-of-range components add as they stand.
+      // Unfilled positions read as 0.
       {"03 °  '  .    \"", amDMS, 4, 30},
-      {"000°75'00.0000\"", amDMS, 4, 1.25L},
-      {"000°00'90.0000\"", amDMS, 4, 0.025L},
-      {"000°99.5'", amDM, 1, 99.5L / 60},
+      // Just below 60 minutes and 60 seconds.
+      {"000°59'59.9999\"", amDMS, 4, 3599.9999L / 60 / 60},
+      {"000°59.99'", amDM, 2, 3599.4L / 60 / 60},
       // Rounded to the decimal places read with.
       {"000°00'00.5\"", amDMS, 0, 1.0L / 60 / 60},
       {"000°00.0125'", amDM, 0, 1.0L / 60 / 60},
@@ -306,6 +306,20 @@ TEST(TextToAngle, RefusesTextsThatDoNotRead) {
       {"-+33°39.7111'", amSignDM},
       {"033.66.19°", amSignDEG},
       {"1e99999°00'00\"", amDMS},
+      // Minutes or seconds of 60 or more: a mistyped angle, never their sum.
+      {"000°75'00.0000\"", amDMS},
+      {"000°00'90.0000\"", amDMS},
+      {"000°60'00.0000\"", amSignDMS},
+      {"010°00'60.0000\"S", amLatDMS},
+      {"000°99.5'", amDM},
+      {"010°60.0000'W", amLongDM},
+      {"6618513917°151'", amDM},
+      // A sign and a hemisphere letter both: south, or north as minus south?
+      {"-33°39'42.665\"S", amLatDMS},
+      {"+33°39'42.665\"N", amLatDMS},
+      {"-151°19.1448'E", amLongDM},
+      {"-033°39'42.6650\"S", amSignDMS},
+      {"-033.6619°S", amSignDEG},
   };
   for (const auto& c : cases) {
     const std::string text = Latin1(c.text);

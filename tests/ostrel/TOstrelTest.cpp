@@ -266,7 +266,7 @@ TEST_F(TOstrelTest, APastedAngleInAnyFormFillsTheFieldInItsOwnLayout) {
       {amLatDMS, 4, "133.5", nullptr},           // three degree digits
       {amLongDMS, 4, "370", nullptr},            // more than a turn
       {amLatDMS, 4, "12 30 15 20", nullptr},
-      {amLatDMS, 4, "-12.5N", nullptr},          // sign and letter disagree
+      {amLatDMS, 4, "-12.5N", nullptr},          // a sign and a letter
       {amLatDMS, 4, "12°30.5'15\"", nullptr},    // decimals before the last part
       {amLatDMS, 4, "12'30°", nullptr},
   };

@@ -24,6 +24,7 @@
 #include "kestrane/GridReductions.h"
 #include "kestrane/Helmert.h"
 #include "kestrane/LocaleNumber.h"
+#include "kestrane/Longitude.h"
 #include "kestrane/NTv2.h"
 #include "kestrane/NumberText.h"
 #include "kestrane/Processors.h"
@@ -63,6 +64,19 @@ TEST(PublicApi, WritesFixedDecimalsInBothFormsAlike) {
   EXPECT_EQ(FixedPointText(6274068.8365L, 3), "6274068.837");
   EXPECT_EQ(FloatToStrF(1234567.891L, ffNumber, 15, 2, kGermanFormatSettings), "1.234.567,89");
   EXPECT_EQ(FormatDecimalDigits(RoundDecimalDigits(-2.5L, 0, 18), 0, 18, '.', 0), "-3");
+}
+
+// The one rule of longitudes, inline: what the projection gives back.
+TEST(PublicApi, ReducesLongitudesAsTheProjectionDoes) {
+  const struct {
+    long double Longitude, Reduced;
+  } cases[] = {{540, 180}, {-180, 180}, {-180.5L, 179.5L}, {359.25L, -0.75L}, {12.5L, 12.5L}};
+  for (const auto& c : cases) EXPECT_EQ(ReducedLongitude(c.Longitude), c.Reduced);
+  EXPECT_TRUE(std::isinf(ReducedLongitude(INFINITY)));
+  const TTransverseMercator zone60(TEllipsoid(6378137, 1 / 298.257222101L), 0.9996L, 177, 500000,
+                                   10000000, pmKrueger);
+  const TGridCoordinates east = zone60.Forward(-17, 182);
+  EXPECT_NEAR(static_cast<double>(zone60.Reverse(east.Easting, east.Northing).Longitude), -178, 1e-9);
 }
 
 TEST(PublicApi, ReadsDecimalsAndRefusesWhatIsNoNumber) {
@@ -113,7 +127,7 @@ TEST(PublicApi, ReadsAnglesAsPeopleWriteThem) {
   EXPECT_EQ(reading.Mask, amLatDMS);
   EXPECT_EQ(reading.Value, TextToAngle("33\xB0" "39'42.6650\"S", amLatDMS, 4).value());
   EXPECT_FALSE(ReadAngleText("+33\xC2\xB0S", reading, why));
-  EXPECT_EQ(why.View(), "the sign + and the hemisphere letter S disagree");
+  EXPECT_EQ(why.View(), "the text has both a sign and a hemisphere letter: give one of them");
 }
 
 TEST(PublicApi, TextsAndProcessors) {

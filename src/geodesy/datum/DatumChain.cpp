@@ -12,6 +12,7 @@
 #include "geodesy/datum/KruegerShift.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
+#include "kestrane/Longitude.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -322,9 +323,16 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
   }
 }
 
-const TTransverseMercator& TDatumChain::Projection(bool output, int zone) const {
+const TTransverseMercator& TDatumChain::Projection(bool output, int zone,
+                                                   THemisphere hemisphere) const {
   const TGridDefinition& grid = output ? *outGrid_ : *inGrid_;
-  return grid.EachPointHasItsZone() ? grid.ZoneProjection(zone) : grid.Projection();
+  return grid.EachPointHasItsZone() ? grid.ZoneProjection(zone, hemisphere) : grid.Projection();
+}
+
+THemisphere TDatumChain::HemisphereOut(const TChainPoint& in, long double latitude) const {
+  if (!OutputGrid().EachPointHasItsHemisphere()) return hmUnstated;
+  return options_.In == ctGrid && in.Hemisphere != hmUnstated ? in.Hemisphere
+                                                              : HemisphereOf(latitude);
 }
 
 // Within the reach of the change (geodesy/datum/GeodeticShift.h, KruegerShift.h) no
@@ -334,7 +342,11 @@ const TTransverseMercator& TDatumChain::Projection(bool output, int zone) const 
 bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result) const {
   const TGridDefinition& g = options_.Grid;
   const int zone = g.EachPointHasItsZone() ? point.Zone : g.Zone();
+  const THemisphere hemisphere = g.EachPointHasItsHemisphere() ? point.Hemisphere : hmUnstated;
   if (change_->Grid) {
+    // The shift of the grid is of its own false northing.
+    if (hemisphere != hmUnstated && g.ZoneProjection(1, hemisphere).FalseNorthing() != g.FalseNorthing())
+      return false;
     // Grid to grid: the shift of the grid, about the point's central meridian.
     std::size_t meridian = 0;
     if (g.EachPointHasItsZone()) {
@@ -344,7 +356,7 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
     const auto [sinMeridian, cosMeridian] = change_->CentralMeridians[meridian];
     long double easting = point.Easting(), northing = point.Northing(), height = point.Height();
     if (!change_->Grid->Shift(easting, northing, height, sinMeridian, cosMeridian)) return false;
-    result = {{easting, northing, height}, g.Options().CentralMeridian ? 0 : zone};
+    result = {{easting, northing, height}, g.Options().CentralMeridian ? 0 : zone, hemisphere};
     return true;
   }
 
@@ -352,7 +364,8 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
   long double latitude = point.Latitude(), longitude = point.Longitude(), height = point.Height();
   if (options_.In == ctGrid) {
     if (!std::isfinite(height)) return false;
-    const TGeographicCoordinates geo = Projection(false, zone).Reverse(point.Easting(), point.Northing());
+    const TGeographicCoordinates geo =
+        Projection(false, zone, hemisphere).Reverse(point.Easting(), point.Northing());
     latitude = geo.Latitude, longitude = geo.Longitude;
   } else if (!(std::fabs(latitude) <= 90 && std::fabs(longitude) <= kChangeMaxLongitude &&
                std::isfinite(height))) {
@@ -366,7 +379,7 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
                                change))
     return false;
   latitude += change.Latitude * kDegreesPerRadian;
-  longitude += change.Longitude * kDegreesPerRadian;
+  longitude = ReducedLongitude(longitude + change.Longitude * kDegreesPerRadian);
   height += change.Height;
   if (options_.Out == ctGeographic) {
     result = {{latitude, longitude, height}, 0};
@@ -376,8 +389,10 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
   const int zoneOut = !og.EachPointHasItsZone()           ? og.Zone()
                       : options_.In == ctGrid && zone > 0 ? zone
                                                           : UtmZone(longitude);
-  const TGridCoordinates grid = Projection(true, zoneOut).Forward(latitude, longitude);
-  result = {{grid.Easting, grid.Northing, height}, zoneOut};
+  const THemisphere hemisphereOut = HemisphereOut(point, latitude);
+  const TGridCoordinates grid =
+      Projection(true, zoneOut, hemisphereOut).Forward(latitude, longitude);
+  result = {{grid.Easting, grid.Northing, height}, zoneOut, hemisphereOut};
   return true;
 }
 
@@ -404,7 +419,10 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
       case opFromGrid: {
         RequireFinite("height", p.Height(), kMetreDecimals);
         const int zone = options_.Grid.EachPointHasItsZone() ? p.Zone : options_.Grid.Zone();
-        const TGeographicCoordinates g = Projection(false, zone).Reverse(p.Easting(), p.Northing());
+        const TGeographicCoordinates g =
+            Projection(false, zone,
+                       options_.Grid.EachPointHasItsHemisphere() ? p.Hemisphere : hmUnstated)
+                .Reverse(p.Easting(), p.Northing());
         p.Latitude() = g.Latitude;
         p.Longitude() = g.Longitude;
         p.Zone = zone;  // the output's, where it takes the input's
@@ -443,13 +461,16 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
         if (!g.EachPointHasItsZone())
           p.Zone = g.Zone();  // 0 for a central meridian
         else if (options_.In != ctGrid || p.Zone == 0)
-          p.Zone = UtmZone(p.Longitude());
-        const TGridCoordinates grid = Projection(true, p.Zone).Forward(p.Latitude(), p.Longitude());
+          p.Zone = UtmZone(ReducedLongitude(p.Longitude()));
+        p.Hemisphere = HemisphereOut(point, p.Latitude());
+        const TGridCoordinates grid =
+            Projection(true, p.Zone, p.Hemisphere).Forward(p.Latitude(), p.Longitude());
         p.Easting() = grid.Easting, p.Northing() = grid.Northing;
         break;
       }
     }
   }
+  if (options_.Out == ctGeographic) p.Longitude() = ReducedLongitude(p.Longitude());
   return p;
 }
 

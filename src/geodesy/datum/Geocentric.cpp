@@ -49,8 +49,22 @@ TGeocentricPoint TGeocentric::Forward(const TGeodeticPoint& point) const {
   const TSinCos lambda = SinCosDegrees(longitude);
   // N = a/√(1 − e² sin²φ), the radius of curvature in the prime vertical.
   const long double n = a_ / sqrtl(1 - e2_ * phi.Sin * phi.Sin);
+  // The normal meets the equatorial plane N(1 − e²) below the ellipsoid;
+  // beyond it the point lies in the other hemisphere, and Reverse, which
+  // takes each point's own side, gives another latitude (and beyond N another
+  // longitude): a height so deep has no geodetic meaning. It is refused past
+  // a nanometre in a thousand kilometres, so that the feet Reverse finds near
+  // the centre, on the plane, still go back.
+  const long double depth = n * oneMinusE2_;
+  if (!(depth + height >= -1e-15L * a_)) [[unlikely]] {
+    faults.Check();
+    Refuse("height", point.Height, kMetreDecimals,
+           "lies deeper than the equatorial plane along the ellipsoid's normal (" +
+               FixedPointText(depth, kMetreDecimals) +
+               " metres down at this latitude): the point would be in the other hemisphere");
+  }
   const long double r = (n + height) * phi.Cos;
-  TGeocentricPoint xyz{r * lambda.Cos, r * lambda.Sin, (n * oneMinusE2_ + height) * phi.Sin};
+  TGeocentricPoint xyz{r * lambda.Cos, r * lambda.Sin, (depth + height) * phi.Sin};
   Launder(xyz);
   faults.Check();
   return xyz;

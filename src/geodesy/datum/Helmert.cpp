@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geodesy/Refusals.h"
+#include "kestrane/NumberText.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -42,7 +43,14 @@ void RequireFinitePoint(const TGeocentricPoint& p) {
 void RequireEpoch(const char* what, long double epoch) {
   if (!(epoch >= kEarliestEpoch && epoch <= kLatestEpoch)) {
     RequireFinite(what, epoch, kMetreDecimals);
-    Refuse(what, epoch, kMetreDecimals, "lies outside 1900 to 2100");
+    // Decimals enough that the value quoted shows why: 1899.9999 is not
+    // "1900.000".
+    int decimals = kMetreDecimals;
+    for (long double shown; decimals < kMaxFixedPointDecimals; ++decimals) {
+      shown = ReadNumber(FixedPointText(epoch, decimals));
+      if (!(shown >= kEarliestEpoch && shown <= kLatestEpoch)) break;
+    }
+    Refuse(what, epoch, decimals, "lies outside 1900 to 2100");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "geodesy/geodesic/GeodesicSeries.h"
+#include "kestrane/Longitude.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
 #include "platform/FloatEnvironment.h"
@@ -128,12 +129,6 @@ T CosAzimuth2(T calp1, const TEnds<T>& e) {
 // The azimuth opposite one in [0°, 360°).
 inline long double ReverseAzimuth(long double azimuth) {
   return azimuth < 180 ? azimuth + 180 : azimuth - 180;
-}
-
-// A longitude in degrees reduced to (−180°, 180°]; exact.
-long double ReducedLongitude(long double x) {
-  if (!(std::fabs(x) <= 180)) x = remainderl(x, 360);
-  return x == -180 ? 180 : x;
 }
 
 // The positive root μ of the astroid's quartic in the form

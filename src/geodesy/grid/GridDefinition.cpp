@@ -36,6 +36,10 @@ long double CentralMeridianOf(const TGridOptions& options) {
     throw EParameterError(EParameterError::ppZone,
                           "zone " + std::to_string(options.Zone) +
                               " is not a UTM zone (1 to 60, or 0 for each point's own)");
+  if (options.Hemisphere == hmEachPoint && options.Zone != 0)
+    throw EParameterError(EParameterError::ppZone,
+                          "each point's own hemisphere goes with each point's own zone, not zone " +
+                              std::to_string(options.Zone));
   return options.Zone == 0 ? 0 : UtmCentralMeridian(options.Zone);
 }
 
@@ -43,8 +47,12 @@ long double FalseNorthingOf(const TGridOptions& options, const TGridPreset& pres
   if (options.Hemisphere == hmUnstated) return options.FalseNorthing.value_or(preset.FalseNorthing);
   if (options.FalseNorthing)
     throw EParameterError(EParameterError::ppFalseNorthing,
-                          "a false northing and a hemisphere are both given: the hemisphere sets "
-                          "the false northing");
+                          options.Hemisphere == hmEachPoint
+                              ? "a false northing and each point's own hemisphere are both given: "
+                                "the hemisphere sets the false northing"
+                              : "a false northing and a hemisphere are both given: the hemisphere "
+                                "sets the false northing");
+  if (options.Hemisphere == hmEachPoint) return preset.FalseNorthing;  // for points that say none
   return options.Hemisphere == hmSouth ? kSouthernFalseNorthing : 0;
 }
 
@@ -74,18 +82,26 @@ TGridDefinition::TGridDefinition(const TGridOptions& options, const TEllipsoid& 
   options_.Preset = preset_->Name;
   if (eachPointsZone_) {
     auto zones = std::make_shared<std::vector<TTransverseMercator>>();
-    zones->reserve(60);
-    for (int zone = 1; zone <= 60; ++zone)
-      zones->push_back(projection_.WithCentralMeridian(UtmCentralMeridian(zone)));
+    zones->reserve(3 * 60);
+    const TTransverseMercator& p = projection_;
+    for (const long double falseNorthing : {p.FalseNorthing(), 0.0L, kSouthernFalseNorthing})
+      for (int zone = 1; zone <= 60; ++zone)
+        zones->emplace_back(p.Ellipsoid(), p.K0(), UtmCentralMeridian(zone), p.FalseEasting(),
+                            falseNorthing, p.Method());
     zones_ = std::move(zones);
   }
 }
 
 const TTransverseMercator& TGridDefinition::ZoneProjection(int zone) const {
+  return ZoneProjection(zone, hmUnstated);
+}
+
+const TTransverseMercator& TGridDefinition::ZoneProjection(int zone, THemisphere hemisphere) const {
   if (zone < 1 || zone > 60)
     throw EConvertError("zone " + std::to_string(zone) + " is not a UTM zone (1 to 60)");
   if (!zones_) throw EConvertError("the grid has one central meridian, not each point's zone");
-  return (*zones_)[static_cast<std::size_t>(zone - 1)];
+  const std::size_t set = hemisphere == hmNorth ? 1 : hemisphere == hmSouth ? 2 : 0;
+  return (*zones_)[set * 60 + static_cast<std::size_t>(zone - 1)];
 }
 
 TGridDefinition TGridDefinition::OnEllipsoid(const TEllipsoid& ellipsoid) const {

@@ -10,9 +10,9 @@
 namespace kestrane {
 
 int UtmZone(long double longitude) {
-  // Beyond ±180° a longitude is refused rather than reduced: the conversions
-  // take λ − λ0 as it stands, so a zone found for the reduced longitude would
-  // not be the zone of the longitude then converted.
+  // Beyond ±180° a longitude is refused rather than reduced: a caller that
+  // takes such longitudes reduces them first (kestrane/Longitude.h), as the
+  // projection reduces λ − λ0, and so says that it does.
   if (!(std::fabs(longitude) <= 180)) {
     RequireFinite("longitude", longitude, kDegreeDecimals);
     Refuse("longitude", longitude, kDegreeDecimals, "lies outside -180 to 180 degrees");

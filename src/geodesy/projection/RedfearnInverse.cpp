@@ -43,7 +43,8 @@ TFootPoint FootPointLatitude(const TMeridianDistanceCoefficients& c, long double
 }  // namespace
 
 TGeographicCoordinates RedfearnReverse(long double easting, long double northing,
-                                       const TProjectionParameters& parameters) {
+                                       const TProjectionParameters& parameters,
+                                       long double* spread) {
   RequireFinite("easting", easting, kMetreDecimals);
   RequireFinite("northing", northing, kMetreDecimals);
   FloatFaultCheck faults;
@@ -98,6 +99,7 @@ TGeographicCoordinates RedfearnReverse(long double easting, long double northing
                          (-4 * psi3 * (1 - 6 * t2) + psi2 * (9 - 68 * t2) + 72 * psi * t2 + 24 * t4);
   const long double W4 = secPhi * (x7 / 5040) * (61 + 662 * t2 + 1320 * t4 + 720 * t6);
   const long double omega = W1 - W2 + W3 - W4;
+  if (spread) *spread = fabsl(W1) * (1 + x2 / 6);
 
   // 4. Grid convergence, to x⁷.
   const long double G1 = -t * x;

@@ -15,6 +15,7 @@
 #include "geodesy/projection/Krueger.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
+#include "kestrane/Longitude.h"
 
 namespace kestrane {
 
@@ -105,25 +106,6 @@ inline void Write(TStatusesOut run, std::size_t i, TPointStatus status) {
               &status, sizeof status);
 }
 
-// A geographic point TTransverseMercator::Forward projects: finite, its
-// latitude within ±90° and its longitude less than 90° from the central
-// meridian (in extended precision, as the projection holds the meridian).
-bool GeographicInside(long double latitude, long double longitude, long double centralMeridian) {
-  return std::fabs(latitude) <= 90 && std::fabs(longitude - centralMeridian) < 90;
-}
-
-[[noreturn]] void RefuseGeographicPoint(long double latitude, long double longitude,
-                                        long double centralMeridian) {
-  RequireFinite("latitude", latitude, kDegreeDecimals);
-  RequireFinite("longitude", longitude, kDegreeDecimals);
-  if (!(std::fabs(latitude) <= 90))
-    Refuse("latitude", latitude, kDegreeDecimals, "lies beyond 90 degrees");
-  if (!(std::fabs(longitude - centralMeridian) < 90))
-    Refuse("longitude", longitude, kDegreeDecimals,
-           "lies 90 degrees or more from the central meridian");
-  throw std::invalid_argument("the point has an answer: nothing to refuse");
-}
-
 [[noreturn]] void ThrowFault(TPointStatus status) {
   switch (status) {
     case psInvalidOp: throw EInvalidOp();
@@ -208,22 +190,36 @@ TArrayOutcome RunDouble(const TState& state, bool reverse, std::size_t count, TD
       results[k] = direct[k] ? out[k].Data + begin : scratch[k];
     }
     kernel(state.Series, n == full ? n : full + lanes, a, b, results, look);
-    for (int k = 0; k < 4; ++k)
-      if (!direct[k] && out[k].Data)
-        for (std::size_t j = 0; j < n; ++j) Write(out[k], begin + j, results[k][j]);
+    TPointStatus statuses[kBlock];
     for (std::size_t j = 0; j < n; ++j) {
       TPointStatus s = psConverted;
       if (look[j]) [[unlikely]] {
-        const double r[4] = {results[0][j], results[1][j], results[2][j], results[3][j]};
         const double x = a[j], y = b[j];
-        if (reverse)
+        if (reverse) {
           s = StatusOf([&] { state.Krueger.Reverse(x, y); });
-        else if (!GeographicInside(x, y, state.Projection.CentralMeridian()))
-          s = psOutsideProjection;
+        } else {
+          // Near 90° from the central meridian, or beyond it, where the
+          // longitude may stand for one within (λ − λ0 reduced): the
+          // projection's own answer in extended precision.
+          s = StatusOf([&] {
+            const TGridCoordinates g = state.Krueger.Forward(x, y);
+            const double r[4] = {static_cast<double>(g.Easting), static_cast<double>(g.Northing),
+                                 static_cast<double>(g.Convergence), static_cast<double>(g.Scale)};
+            for (int k = 0; k < 4; ++k) results[k][j] = r[k];
+          });
+        }
+        const double r[4] = {results[0][j], results[1][j], results[2][j], results[3][j]};
         if (s == psConverted && !AllFinite(r)) s = psOverflow;
       }
-      outcome.Put(begin + j, s);
+      // The longitudes in (−180°, 180°], as the projection gives them.
+      if (reverse && !(std::fabs(results[1][j]) <= 180))
+        results[1][j] = static_cast<double>(ReducedLongitude(results[1][j]));
+      statuses[j] = s;
     }
+    for (int k = 0; k < 4; ++k)
+      if (!direct[k] && out[k].Data)
+        for (std::size_t j = 0; j < n; ++j) Write(out[k], begin + j, results[k][j]);
+    for (std::size_t j = 0; j < n; ++j) outcome.Put(begin + j, statuses[j]);
   }
   return outcome.Outcome();
 }
@@ -242,8 +238,6 @@ TArrayOutcome RunExtended(const TState& state, bool reverse, std::size_t count, 
         const TGeographicCoordinates g = projection.Reverse(x, y);
         r[0] = g.Latitude, r[1] = g.Longitude, r[2] = g.Convergence, r[3] = g.Scale;
       });
-    } else if (!GeographicInside(x, y, projection.CentralMeridian())) {
-      s = psOutsideProjection;
     } else {
       s = StatusOf([&] {
         const TGridCoordinates g = projection.Forward(x, y);
@@ -297,8 +291,10 @@ TArrayOutcome TTransverseMercatorArrays::Reverse(std::size_t count, TDoublesIn e
 
 void TTransverseMercatorArrays::ThrowForward(TPointStatus status, double latitude,
                                              double longitude) const {
-  if (status == psOutsideProjection)
-    RefuseGeographicPoint(latitude, longitude, state_->Projection.CentralMeridian());
+  if (status == psOutsideProjection) {
+    (precision_ == apDouble ? state_->Krueger : state_->Projection).Forward(latitude, longitude);
+    throw std::invalid_argument("the point has an answer: nothing to refuse");
+  }
   ThrowFault(status);
 }
 

@@ -22,8 +22,13 @@ TGridCoordinates RedfearnForward(const long double& latitude, const long double&
 // Redfearn's inverse through the foot-point latitude: easting and northing
 // (false origin included) to latitude, longitude, convergence and scale.
 // Refuses a coordinate that is not finite and a northing beyond the pole
-// (EOutsideProjection).
+// (EOutsideProjection). Where spread is given it receives how far from the
+// central meridian the point lies before the series, which diverge far out,
+// are summed: (x + x³/6)/cos φ' with x = E'/(k0·ν') at the foot-point
+// latitude φ', on a sphere tan(λ − λ0) = sinh x / cos φ' to within 1e-5 of
+// itself while x is below 0.28.
 TGeographicCoordinates RedfearnReverse(long double easting, long double northing,
-                                       const TProjectionParameters& parameters);
+                                       const TProjectionParameters& parameters,
+                                       long double* spread = nullptr);
 
 }  // namespace kestrane
