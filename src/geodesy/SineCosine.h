@@ -208,14 +208,19 @@ inline constexpr auto kArcSineTableDouble = [] {
 inline constexpr long double kPiHigh = 3.14159265358979323851280895941L, kPiLow = -5.01655761266833202356e-20L;
 inline constexpr long double kRightAngle = 1.57079632679489661925640447970L, kRightAngleLow = -2.50827880633416601178e-20L;
 
-// The signed quarter turns q put back: sin and cos of q·π/2 + r.
+// std::signbit of a long double that is not a NaN, by a comparison: signbit
+// reads the x87 status word (fxam, fnstsw), which waits for every x87
+// operation before it to finish; only a zero needs that.
+inline bool Negative(long double x) { return x < 0 || (x == 0 && std::signbit(x)); }
+
+// The signed quarter turns q put back: sin and cos of q·π/2 + r, without a
+// branch (the quarter turns of random latitudes cannot be predicted): the
+// pair swapped on an odd quarter and each multiplied by its sign, exactly.
+inline constexpr float kQuadrantSin[4] = {1, 1, -1, -1}, kQuadrantCos[4] = {1, -1, -1, 1};
 inline TSinCos Quadrant(TSinCos r, long long q) {
-  switch (q & 3) {
-    case 0: return r;
-    case 1: return {r.Cos, -r.Sin};
-    case 2: return {-r.Sin, -r.Cos};
-    default: return {-r.Cos, r.Sin};
-  }
+  const bool odd = q & 1;
+  const long double s = odd ? r.Cos : r.Sin, c = odd ? r.Sin : r.Cos;
+  return {s * kQuadrantSin[q & 3], c * kQuadrantCos[q & 3]};
 }
 }  // namespace trig_detail
 
@@ -364,8 +369,8 @@ inline long double AngleOf(TSinCos s) {
       d + d * z * (kArcSine3 + z * (kArcSine5 + z * (kArcSine7 + z * kArcSine9)));
   long double angle = entry.Angle + (rest + entry.AngleLow);
   if (steep) angle = (kRightAngle - angle) + kRightAngleLow;
-  if (std::signbit(s.Cos)) angle = (kPiHigh - angle) + kPiLow;
-  return std::signbit(s.Sin) ? -angle : angle;
+  if (Negative(s.Cos)) angle = (kPiHigh - angle) + kPiLow;
+  return Negative(s.Sin) ? -angle : angle;
 }
 
 // The area η whose sinh and cosh are h.Sinh and h.Cosh (cosh² − sinh² = 1 to
@@ -383,7 +388,7 @@ inline long double AreaOf(TSinhCosh h) {
   const long double rest =
       d - d * z * (kArcSine3 - z * (kArcSine5 - z * (kArcSine7 - z * kArcSine9)));
   const long double area = entry.Angle + (rest + entry.AngleLow);
-  return std::signbit(h.Sinh) ? -area : area;
+  return trig_detail::Negative(h.Sinh) ? -area : area;
 }
 
 // AngleOf in double precision, for what needs only double's digits (the

@@ -55,16 +55,21 @@ constexpr long double kBeta[kMaxOrder][kMaxOrder] = {
 
 // atanh x; for the |x| ≤ 0.1 of e·sin φ on the earth's ellipsoids its series
 // x + x³/3 + x⁵/5 + … to x²¹ (the first term left out is below 2^-66 of the
-// result), in a third of atanhl's time. The coefficients are constants: with
-// -frounding-math, 1.0L / k in the loop would be ten divisions at run time.
-constexpr long double kInverseOdd[] = {1.0L / 3,  1.0L / 5,  1.0L / 7,  1.0L / 9,  1.0L / 11,
-                                       1.0L / 13, 1.0L / 15, 1.0L / 17, 1.0L / 19, 1.0L / 21};
+// result), in a fifth of atanhl's time. Its sum in Estrin's scheme, whose
+// short chains of dependent operations are the conformal latitude's
+// critical path; the coefficients from 1/5 on are doubles, their terms at
+// most 2e-5 of the result. They are constants: with -frounding-math, 1.0L / k
+// would be a division at run time.
+constexpr long double kThird = 1.0L / 3;
+constexpr double kInverseOdd[] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
+                                  1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21};
 long double Atanh(long double x) {
   if (!(std::fabs(x) <= 0.1L)) return atanhl(x);
-  const long double z = x * x;
-  long double sum = kInverseOdd[9];
-#pragma GCC unroll 9
-  for (int k = 8; k >= 0; --k) sum = sum * z + kInverseOdd[k];
+  const long double z = x * x, z2 = z * z, z4 = z2 * z2;
+  const double* a = kInverseOdd;
+  const long double p01 = kThird + z * a[0], p23 = a[1] + z * a[2], p45 = a[3] + z * a[4],
+                    p67 = a[5] + z * a[6], p89 = a[7] + z * a[8];
+  const long double sum = (p01 + z2 * p23) + z4 * ((p45 + z2 * p67) + z4 * p89);
   return x + x * z * sum;
 }
 
@@ -87,13 +92,21 @@ template <int Order>
                                                      long double sh2, long double ch2) {
   const TComplex cos2 = {c2 * ch2, -s2 * sh2}, sin2 = {s2 * ch2, c2 * sh2};
   const TComplex twoCos2 = {2 * cos2.Re, 2 * cos2.Im};
+  // The sum and the derivative in loops of their own: together they hold ten
+  // values across an iteration, more than the x87 unit's eight registers,
+  // and spilled to memory; apart, each fits.
   TComplex b1{0, 0}, b2{0, 0}, d1{0, 0}, d2{0, 0};
 #pragma GCC unroll 8
   for (int j = Order; j >= 1; --j) {
-    const TComplex tb = twoCos2 * b1, td = twoCos2 * d1;
+    const TComplex tb = twoCos2 * b1;
     const TComplex b0 = {c[j] + tb.Re - b2.Re, tb.Im - b2.Im};
+    b2 = b1, b1 = b0;
+  }
+#pragma GCC unroll 8
+  for (int j = Order; j >= 1; --j) {
+    const TComplex td = twoCos2 * d1;
     const TComplex d0 = {twoJC[j] + td.Re - d2.Re, td.Im - d2.Im};
-    b2 = b1, b1 = b0, d2 = d1, d1 = d0;
+    d2 = d1, d1 = d0;
   }
   const TComplex sum = sin2 * b1;
   const TComplex cd = cos2 * d1;
@@ -131,14 +144,14 @@ TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid) {
 }
 
 template <int Order>
-TGridCoordinates KruegerForward(long double latitude, long double longitude,
+TGridCoordinates KruegerForward(const long double& latitude, const long double& longitude,
                                 const TProjectionParameters& parameters,
                                 const TKruegerSeries& s) {
   static_assert(Order >= 1 && Order <= kMaxOrder);
   FloatFaultCheck faults;
-  long double centralMeridian = parameters.CentralMeridian, a = parameters.A, k0 = parameters.K0,
-              falseEasting = parameters.FalseEasting, falseNorthing = parameters.FalseNorthing;
-  Launder(latitude, longitude, centralMeridian, a, k0, falseEasting, falseNorthing);
+  const long double &centralMeridian = parameters.CentralMeridian, &a = parameters.A,
+                    &k0 = parameters.K0, &falseEasting = parameters.FalseEasting,
+                    &falseNorthing = parameters.FalseNorthing;
 
   // 1. Conformal latitude and the spherical transverse Mercator (ξ', η'), with
   // T = cos φ · tan χ so that the poles need no case of their own.
@@ -278,7 +291,7 @@ TGeographicCoordinates KruegerInverse(long double easting, long double northing,
 
 #define KESTRANE_KRUEGER_ORDER(N)                                                              \
   template TKruegerSeries MakeKruegerSeries<N>(const TEllipsoid&);                          \
-  template TGridCoordinates KruegerForward<N>(long double, long double,                        \
+  template TGridCoordinates KruegerForward<N>(const long double&, const long double&,          \
                                               const TProjectionParameters&,                    \
                                               const TKruegerSeries&);                          \
   template TGeographicCoordinates KruegerInverse<N>(long double, long double,                  \

@@ -39,7 +39,7 @@ TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid);
 // northing beyond the pole, and an easting so far from the central meridian
 // that its series do not converge (EOutsideProjection).
 template <int Order>
-TGridCoordinates KruegerForward(long double latitude, long double longitude,
+TGridCoordinates KruegerForward(const long double& latitude, const long double& longitude,
                                 const TProjectionParameters& parameters,
                                 const TKruegerSeries& series);
 
