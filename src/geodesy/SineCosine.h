@@ -71,8 +71,10 @@ inline double NearestInteger(double x) { return (x + 0x1.8p52) - 0x1.8p52; }
 
 // Coefficients of arcsin x = x + x³/6 + 3x⁵/40 + 5x⁷/112 + 35x⁹/1152 + …
 // (arsinh x the same with alternating signs).
-inline constexpr long double kArcSine3 = 1.0L / 6, kArcSine5 = 3.0L / 40, kArcSine7 = 5.0L / 112,
-                             kArcSine9 = 35.0L / 1152;
+// Doubles: below |x| = 0.0111 the terms are at most 2e-5 of the result, so
+// 53 bits are more than their share, and a double loads faster.
+inline constexpr double kArcSine3 = 1.0 / 6, kArcSine5 = 3.0 / 40, kArcSine7 = 5.0 / 112,
+                        kArcSine9 = 35.0 / 1152;
 
 // {asin(k/64) and what rounding left off it, √(1 − (k/64)²)}, k = 0..46 (mpmath).
 inline constexpr TTableAngle kArcSineTable[] = {
@@ -366,7 +368,7 @@ inline long double AngleOf(TSinCos s) {
   const long double d = (small - sinK) * entry.Cos - sinK * (large - entry.Cos);
   const long double z = d * d;
   const long double rest =
-      d + d * z * (kArcSine3 + z * (kArcSine5 + z * (kArcSine7 + z * kArcSine9)));
+      d + d * z * ((kArcSine3 + z * kArcSine5) + (z * z) * (kArcSine7 + z * kArcSine9));
   long double angle = entry.Angle + (rest + entry.AngleLow);
   if (steep) angle = (kRightAngle - angle) + kRightAngleLow;
   if (Negative(s.Cos)) angle = (kPiHigh - angle) + kPiLow;
@@ -386,7 +388,7 @@ inline long double AreaOf(TSinhCosh h) {
   const long double d = (size - sinhK) * entry.Cos - sinhK * (h.Cosh - entry.Cos);
   const long double z = d * d;
   const long double rest =
-      d - d * z * (kArcSine3 - z * (kArcSine5 - z * (kArcSine7 - z * kArcSine9)));
+      d - d * z * ((kArcSine3 - z * kArcSine5) + (z * z) * (kArcSine7 - z * kArcSine9));
   const long double area = entry.Angle + (rest + entry.AngleLow);
   return trig_detail::Negative(h.Sinh) ? -area : area;
 }
