@@ -124,15 +124,16 @@ template <int Order>
 // terms and their derivatives are below 1e-5 of the result even 35° from the
 // central meridian, and double's rounding of them below 1e-21 of it. Their
 // recurrence then runs on the SSE unit's sixteen registers, the sum's and
-// the derivative's side by side. Beyond 2^900 (a point next to the
-// projection's singular point, where double would overflow first) the whole
-// recurrence runs in extended precision.
+// the derivative's side by side. Where cosh 2η passes 2^100 (next to the
+// projection's singular point, where the terms' growth as cosh(2η)^j would
+// overflow double long before extended) the whole recurrence runs in
+// extended precision.
 template <int Order>
 [[gnu::always_inline]] inline TSeriesSum ClenshawSum(const TSeriesCoefficients& c, long double s2,
                                                      long double c2, long double sh2,
                                                      long double ch2) {
   const TComplex cos2 = {c2 * ch2, -s2 * sh2}, sin2 = {s2 * ch2, c2 * sh2};
-  if (!(ch2 <= 0x1p900L)) [[unlikely]]
+  if (!(ch2 <= 0x1p100L)) [[unlikely]]
     return ExtendedClenshawSum<Order>(c, cos2, sin2);
   const double cosRe = static_cast<double>(cos2.Re), cosIm = static_cast<double>(cos2.Im);
   const double sinRe = static_cast<double>(sin2.Re), sinIm = static_cast<double>(sin2.Im);
