@@ -54,7 +54,8 @@ inline V ProductError(V a, V b, V p) {
   return ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
 }
 inline V Atan2(V y, V x) { return {Sleef_atan2d2_u10sse2(y.v, x.v)}; }
-inline V Atan(V x) { return {Sleef_atand2_u10sse2(x.v)}; }
+inline V Atan2Coarse(V y, V x) { return {Sleef_atan2d2_u35sse2(y.v, x.v)}; }
+inline V AtanCoarse(V x) { return {Sleef_atand2_u35sse2(x.v)}; }
 inline V Asinh(V x) { return {Sleef_asinhd2_u10sse2(x.v)}; }
 inline V Expm1(V x) { return {Sleef_expm1d2_u10sse2(x.v)}; }
 

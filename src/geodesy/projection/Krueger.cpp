@@ -191,12 +191,12 @@ TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid) {
   return s;
 }
 
-template <int Order>
+template <int Order, class TFaultCheck>
 TGridCoordinates KruegerForward(const long double& latitude, const long double& longitude,
                                 const TProjectionParameters& parameters,
                                 const TKruegerSeries& s) {
   static_assert(Order >= 1 && Order <= kMaxOrder);
-  FloatFaultCheck faults;
+  TFaultCheck faults;
   const long double &centralMeridian = parameters.CentralMeridian, &a = parameters.A,
                     &k0 = parameters.K0, &falseEasting = parameters.FalseEasting,
                     &falseNorthing = parameters.FalseNorthing;
@@ -242,12 +242,12 @@ TGridCoordinates KruegerForward(const long double& latitude, const long double& 
   return grid;
 }
 
-template <int Order>
+template <int Order, class TFaultCheck>
 TGeographicCoordinates KruegerInverse(const long double& easting, const long double& northing,
                                       const TProjectionParameters& parameters,
                                       const TKruegerSeries& s) {
   static_assert(Order >= 1 && Order <= kMaxOrder);
-  FloatFaultCheck faults;
+  TFaultCheck faults;
   const long double &centralMeridian = parameters.CentralMeridian, &a = parameters.A,
                     &k0 = parameters.K0, &falseEasting = parameters.FalseEasting,
                     &falseNorthing = parameters.FalseNorthing;
@@ -337,17 +337,20 @@ TGeographicCoordinates KruegerInverse(const long double& easting, const long dou
   return geo;
 }
 
-#define KESTRANE_KRUEGER_ORDER(N)                                                              \
-  template TKruegerSeries MakeKruegerSeries<N>(const TEllipsoid&);                          \
-  template TGridCoordinates KruegerForward<N>(const long double&, const long double&,          \
-                                              const TProjectionParameters&,                    \
-                                              const TKruegerSeries&);                          \
-  template TGeographicCoordinates KruegerInverse<N>(const long double&, const long double&,    \
-                                                    const TProjectionParameters&,              \
-                                                    const TKruegerSeries&);
-KESTRANE_KRUEGER_ORDER(6)
-KESTRANE_KRUEGER_ORDER(7)
-KESTRANE_KRUEGER_ORDER(8)
+#define KESTRANE_KRUEGER_ORDER(N, TFaultCheck)                                                 \
+  template TGridCoordinates KruegerForward<N, TFaultCheck>(                                    \
+      const long double&, const long double&, const TProjectionParameters&,                   \
+      const TKruegerSeries&);                                                                  \
+  template TGeographicCoordinates KruegerInverse<N, TFaultCheck>(                              \
+      const long double&, const long double&, const TProjectionParameters&,                   \
+      const TKruegerSeries&);
+template TKruegerSeries MakeKruegerSeries<6>(const TEllipsoid&);
+template TKruegerSeries MakeKruegerSeries<7>(const TEllipsoid&);
+template TKruegerSeries MakeKruegerSeries<8>(const TEllipsoid&);
+KESTRANE_KRUEGER_ORDER(6, FloatFaultCheck)
+KESTRANE_KRUEGER_ORDER(7, FloatFaultCheck)
+KESTRANE_KRUEGER_ORDER(8, FloatFaultCheck)
+KESTRANE_KRUEGER_ORDER(kKruegerOrder, TDeferredFaultCheck)
 #undef KESTRANE_KRUEGER_ORDER
 
 }  // namespace kestrane

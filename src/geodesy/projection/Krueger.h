@@ -42,12 +42,14 @@ TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid);
 // check nothing but what the mathematics needs: the inverse refuses a
 // northing beyond the pole, and an easting so far from the central meridian
 // that its series do not converge (EOutsideProjection).
-template <int Order>
+// TFaultCheck is FloatFaultCheck, or TDeferredFaultCheck (kKruegerOrder only)
+// for a caller that checks the flags itself (platform/FloatEnvironment.h).
+template <int Order, class TFaultCheck = FloatFaultCheck>
 TGridCoordinates KruegerForward(const long double& latitude, const long double& longitude,
                                 const TProjectionParameters& parameters,
                                 const TKruegerSeries& series);
 
-template <int Order>
+template <int Order, class TFaultCheck = FloatFaultCheck>
 TGeographicCoordinates KruegerInverse(const long double& easting, const long double& northing,
                                       const TProjectionParameters& parameters,
                                       const TKruegerSeries& series);

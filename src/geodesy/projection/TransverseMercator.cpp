@@ -8,6 +8,7 @@
 #include "geodesy/projection/Krueger.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/projection/UGeodesy.h"
+#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 
@@ -16,25 +17,32 @@ struct TTransverseMercator::TSeries {
   TKruegerSeries Krueger;  // Krüger's method only
   TGridCoordinates (*Forward)(const TSeries&, const long double&, const long double&);
   TGeographicCoordinates (*Reverse)(const TSeries&, long double, long double);
+  // The same with the fault check left to the caller (TDeferredFaultCheck).
+  TGridCoordinates (*ForwardDeferred)(const TSeries&, const long double&, const long double&);
+  TGeographicCoordinates (*ReverseDeferred)(const TSeries&, long double, long double);
 };
 
 namespace {
 
 using TSeries = TTransverseMercator::TSeries;
 
+template <class TFaultCheck>
 TGridCoordinates RedfearnForwardBy(const TSeries& s, const long double& latitude,
                                    const long double& longitude) {
-  return RedfearnForward(latitude, longitude, s.Parameters);
+  return RedfearnForward<TFaultCheck>(latitude, longitude, s.Parameters);
 }
+template <class TFaultCheck>
 TGeographicCoordinates RedfearnReverseBy(const TSeries& s, long double easting, long double northing) {
-  return RedfearnReverse(easting, northing, s.Parameters);
+  return RedfearnReverse<TFaultCheck>(easting, northing, s.Parameters);
 }
+template <class TFaultCheck>
 TGridCoordinates KruegerForwardBy(const TSeries& s, const long double& latitude,
                                   const long double& longitude) {
-  return KruegerForward<kKruegerOrder>(latitude, longitude, s.Parameters, s.Krueger);
+  return KruegerForward<kKruegerOrder, TFaultCheck>(latitude, longitude, s.Parameters, s.Krueger);
 }
+template <class TFaultCheck>
 TGeographicCoordinates KruegerReverseBy(const TSeries& s, long double easting, long double northing) {
-  return KruegerInverse<kKruegerOrder>(easting, northing, s.Parameters, s.Krueger);
+  return KruegerInverse<kKruegerOrder, TFaultCheck>(easting, northing, s.Parameters, s.Krueger);
 }
 
 // A false origin further than this from the projection's own is a mistake,
@@ -71,13 +79,17 @@ TTransverseMercator::TTransverseMercator(const TEllipsoid& ellipsoid, long doubl
   series->Parameters = {centralMeridian, ellipsoid.A(), ellipsoid.F(), k0, falseEasting, falseNorthing};
   switch (method) {
     case pmRedfearn:
-      series->Forward = RedfearnForwardBy;
-      series->Reverse = RedfearnReverseBy;
+      series->Forward = RedfearnForwardBy<FloatFaultCheck>;
+      series->Reverse = RedfearnReverseBy<FloatFaultCheck>;
+      series->ForwardDeferred = RedfearnForwardBy<TDeferredFaultCheck>;
+      series->ReverseDeferred = RedfearnReverseBy<TDeferredFaultCheck>;
       break;
     case pmKrueger:
       series->Krueger = MakeKruegerSeries<kKruegerOrder>(ellipsoid);
-      series->Forward = KruegerForwardBy;
-      series->Reverse = KruegerReverseBy;
+      series->Forward = KruegerForwardBy<FloatFaultCheck>;
+      series->Reverse = KruegerReverseBy<FloatFaultCheck>;
+      series->ForwardDeferred = KruegerForwardBy<TDeferredFaultCheck>;
+      series->ReverseDeferred = KruegerReverseBy<TDeferredFaultCheck>;
       break;
     default:
       throw EConvertError("unknown projection method " + std::to_string(static_cast<int>(method)));
@@ -104,15 +116,19 @@ namespace {
 }
 }  // namespace
 
-TGridCoordinates TTransverseMercator::Forward(long double latitude, long double longitude) const {
+template <bool kDeferred>
+TGridCoordinates TTransverseMercator::ForwardBy(long double latitude, long double longitude) const {
   if (!(std::fabs(latitude) <= 90 && std::isfinite(longitude))) [[unlikely]]
     RefuseGeographic(latitude, longitude);
-  return series_->Forward(*series_, latitude, longitude);
+  return (kDeferred ? series_->ForwardDeferred : series_->Forward)(*series_, latitude, longitude);
 }
 
-TGeographicCoordinates TTransverseMercator::Reverse(long double easting, long double northing) const {
+template <bool kDeferred>
+TGeographicCoordinates TTransverseMercator::ReverseBy(long double easting,
+                                                      long double northing) const {
   if (!(std::isfinite(easting) && std::isfinite(northing))) [[unlikely]] RefuseGrid(easting, northing);
-  const TGeographicCoordinates geo = series_->Reverse(*series_, easting, northing);
+  const TGeographicCoordinates geo =
+      (kDeferred ? series_->ReverseDeferred : series_->Reverse)(*series_, easting, northing);
   // The northing has a foot-point latitude (the kernels refuse one beyond the
   // pole), so a point that lands outside the projection does so by its
   // easting: Redfearn's series diverge far from the central meridian, and
@@ -126,6 +142,21 @@ TGeographicCoordinates TTransverseMercator::Reverse(long double easting, long do
     Refuse("easting", easting, kMetreDecimals,
            "lies outside the projection: its latitude would be beyond 90 degrees");
   return geo;
+}
+
+template TGridCoordinates TTransverseMercator::ForwardBy<false>(long double, long double) const;
+template TGridCoordinates TTransverseMercator::ForwardBy<true>(long double, long double) const;
+template TGeographicCoordinates TTransverseMercator::ReverseBy<false>(long double,
+                                                                     long double) const;
+template TGeographicCoordinates TTransverseMercator::ReverseBy<true>(long double,
+                                                                    long double) const;
+
+TGridCoordinates TTransverseMercator::Forward(long double latitude, long double longitude) const {
+  return ForwardBy<false>(latitude, longitude);
+}
+
+TGeographicCoordinates TTransverseMercator::Reverse(long double easting, long double northing) const {
+  return ReverseBy<false>(easting, northing);
 }
 
 }  // namespace kestrane

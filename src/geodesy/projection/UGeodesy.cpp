@@ -34,7 +34,7 @@ struct TLatitudeFunctions {
 // was within 0.83 and the reciprocal of its tangent within 1.9. Beyond 135°, and for a NaN or an infinity (which fail the quiet
 // comparison), every value is the library function's of φ, 2φ, 4φ and 6φ, so
 // that those give what they always gave.
-TLatitudeFunctions LatitudeFunctions(long double phi) {
+[[gnu::always_inline]] inline TLatitudeFunctions LatitudeFunctions(long double phi) {
   TLatitudeFunctions f;
   const long double size = fabsl(phi);
   if (std::islessequal(size, kQuarterPi)) {
@@ -84,11 +84,12 @@ namespace {
 // caller may change, which the fault check's reading of the flags orders, so
 // no arithmetic on them moves above it (inlined, a copy would be a local the
 // compiler could read early).
+template <class TFaultCheck>
 __attribute__((noinline)) TGridCoordinates RedfearnSeries(
     const long double& latitude, const long double& longitude,
     const long double& centralMeridian, const long double& a, const long double& f,
     const long double& k0, const long double& falseEasting, const long double& falseNorthing) {
-  FloatFaultCheck faults;
+  TFaultCheck faults;
 
   // 1. Latitude in radians, the ellipsoid's radii of curvature, ω, ψ and t.
   const long double phi = latitude * kRadiansPerDegree;
@@ -180,15 +181,22 @@ TGridCoordinates GeographicToGrid(long double latitude, long double longitude,
                                   long double centralMeridian, long double a, long double f,
                                   long double k0, long double falseEasting,
                                   long double falseNorthing) {
-  return RedfearnSeries(latitude, longitude, centralMeridian, a, f, k0, falseEasting,
-                        falseNorthing);
+  return RedfearnSeries<FloatFaultCheck>(latitude, longitude, centralMeridian, a, f, k0,
+                                         falseEasting, falseNorthing);
 }
 
+template <class TFaultCheck>
 TGridCoordinates RedfearnForward(const long double& latitude, const long double& longitude,
                                  const TProjectionParameters& parameters) {
-  return RedfearnSeries(latitude, longitude, parameters.CentralMeridian, parameters.A,
-                        parameters.F, parameters.K0, parameters.FalseEasting,
-                        parameters.FalseNorthing);
+  return RedfearnSeries<TFaultCheck>(latitude, longitude, parameters.CentralMeridian,
+                                     parameters.A, parameters.F, parameters.K0,
+                                     parameters.FalseEasting, parameters.FalseNorthing);
 }
+template TGridCoordinates RedfearnForward<FloatFaultCheck>(const long double&,
+                                                           const long double&,
+                                                           const TProjectionParameters&);
+template TGridCoordinates RedfearnForward<TDeferredFaultCheck>(const long double&,
+                                                               const long double&,
+                                                               const TProjectionParameters&);
 
 }  // namespace kestrane
