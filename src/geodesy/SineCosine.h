@@ -292,14 +292,14 @@ inline TSinhCosh SmallSinhCoshKernel(long double r) {
           1 + z * (F[2] + z * (F[4] + z * (F[6] + z * F[8])))};
 }
 
-// The tangent and the cotangent, within 0.64 ulp (glibc's tanl: 0.83, and
+// The tangent and the cotangent, within 0.66 ulp (glibc's tanl: 0.84, and
 // 1/tanl of a cotangent 1.9). The argument is split as x = k/64 + d, |d| ≤
 // 1/128, and the tangent of d, from its Taylor series, is added to that of
 // k/64 from a table by the addition formula written as a small correction,
 //   tan(a + d) = tan a + (1 + tan²a)·tan d/(1 − tan a·tan d),
 //   cot(a + d) = cot a − (1 + cot²a)·tan d/(1 + cot a·tan d),
-// so that the rounding of the correction, at most a sixteenth of the result,
-// costs a tenth of an ulp. Below k = 8 the tangent is its series alone and
+// so that the rounding of the correction, at most a fifteenth of the result,
+// costs at most a quarter of an ulp (0.15 seen). Below k = 8 the tangent is its series alone and
 // the cotangent the reciprocal, made exact to the last bit by its residual,
 // less the series of 1/x − cot x.
 namespace trig_detail {
@@ -432,7 +432,7 @@ inline long double ProductError(long double a, long double b, long double p) {
   return ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
 }
 
-// The table row of |x| ≤ 0.79: the k/64 nearest it.
+// The table row of |x| ≤ 50.5/64: the k/64 nearest it.
 inline int TangentRow(long double size) {
   return static_cast<int>(NearestInteger(static_cast<double>(size) * 64));
 }
@@ -453,7 +453,7 @@ inline long double SmallCotangent(long double size, long double rest) {
 }
 }  // namespace trig_detail
 
-// tan x, or cot(x + rest) where cotangent is set, for |x| ≤ π/4 + 0.005 (and
+// tan x, or cot(x + rest) where cotangent is set, for |x| ≤ 50.5/64 (and
 // x ≠ 0 for the cotangent) and |rest| below an ulp of x: one evaluation for
 // both, so that a caller choosing between them at run time need not branch.
 // The table row and the signs are chosen by value; only a cotangent below
@@ -477,10 +477,10 @@ inline long double TangentOrCotangent(long double x, long double rest, bool cota
   return sign * t;
 }
 
-// tan x for |x| ≤ π/4 + 0.005.
+// tan x for |x| ≤ 50.5/64 (π/4 + 0.0037).
 inline long double TangentKernel(long double x) { return TangentOrCotangent(x, 0, false); }
 
-// cot(high + low) for 0 < |high| ≤ π/4 + 0.005 and |low| below an ulp of it.
+// cot(high + low) for 0 < |high| ≤ 50.5/64 and |low| below an ulp of it.
 inline long double CotangentKernel(long double high, long double low) {
   return TangentOrCotangent(high, low, true);
 }

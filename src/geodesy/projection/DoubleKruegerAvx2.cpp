@@ -1,5 +1,5 @@
 // The double-precision Krüger kernels with AVX2 and FMA: four points at a
-// time. Built with -mavx2 -mfma (src/geodesy/CMakeLists.txt); called only on
+// time, with the same bits as SSE2's two. Built with -mavx2 -mfma (src/geodesy/CMakeLists.txt); called only on
 // a processor that has both (TransverseMercatorArrays.cpp). Everything here
 // stays inside this file (an anonymous namespace, no inline function of a
 // header used), so that no AVX2 copy of a shared inline function can stand in

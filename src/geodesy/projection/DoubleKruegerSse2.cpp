@@ -1,6 +1,7 @@
 // The double-precision Krüger kernels with SSE2 alone: two points at a time,
-// for every x86-64 processor. Without fused multiply-adds each Fma rounds
-// twice, and ProductError splits its factors (Dekker's product).
+// for every x86-64 processor. Each Fma rounds twice, as the AVX2 kernels' do,
+// and ProductError splits its factors (Dekker's product) where AVX2 has the
+// exact fused multiply-subtract: the two levels give the same bits.
 
 #include <emmintrin.h>
 #include <sleef.h>

@@ -30,8 +30,8 @@ struct TLatitudeFunctions {
 // to |r| <= π/4 and sin 2φ, 4φ and 6φ from them by the double-angle and
 // addition formulae: glibc's sinl takes a slow general reduction from π/4 on.
 // The tangent is TangentKernel's of φ up to π/4, beyond it CotangentKernel's
-// of the reduced argument (SineCosine.h): within 0.64 ulp, where glibc's tanl
-// was within 0.83 and the reciprocal of its tangent within 1.9. Beyond 135°, and for a NaN or an infinity (which fail the quiet
+// of the reduced argument (SineCosine.h): within 0.66 ulp, where glibc's tanl
+// was within 0.84 and the reciprocal of its tangent within 1.9. Beyond 135°, and for a NaN or an infinity (which fail the quiet
 // comparison), every value is the library function's of φ, 2φ, 4φ and 6φ, so
 // that those give what they always gave.
 [[gnu::always_inline]] inline TLatitudeFunctions LatitudeFunctions(long double phi) {
