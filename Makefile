@@ -30,7 +30,7 @@ bench:
 	taskset -c 0 $(BUILD)/bench/kestrane_bench_arrays
 	BUILD=$(BUILD) scripts/bench-convert
 	bench/startup.sh --program $(BUILD)/src/app/kestrane --geo $(BUILD)/src/geoapp/kestrane-geo --empty $(BUILD)/bench/kestrane_empty_window --xwindow $(BUILD)/tests/app/kestrane_xwindow
-	if ls $(BUILD)/python/kestrane.*.so >/dev/null 2>&1; then PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/bench_python.py; fi
+	if ls $(BUILD)/python/kestrane/_kestrane.*.so >/dev/null 2>&1; then PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/bench_python.py; fi
 
 clean:
 	rm -rf $(BUILD)

@@ -55,8 +55,12 @@ BENCHMARK(BM_Kestrane_GeographicToGrid);
 void BM_Kestrane_GridLine(benchmark::State& state) {
   kestrane::InitFloatEnvironment();
   kestrane::TGridSettings settings;
-  settings.Projection.emplace(kestrane::TEllipsoid::FromInverseFlattening(kA, kInverseFlattening),
-                              kK0, kCentralMeridian, kFalseEasting, kFalseNorthing);
+  settings.Grid.emplace(kestrane::TGridOptions{.A = kA,
+                                               .InverseFlattening = kInverseFlattening,
+                                               .K0 = kK0,
+                                               .FalseEasting = kFalseEasting,
+                                               .FalseNorthing = kFalseNorthing,
+                                               .CentralMeridian = kCentralMeridian});
   const kestrane::TGridPointConverter points(settings);
   const kestrane::TRecordConverters records(points, kestrane::TRecordSettings{});
   std::string problem;

@@ -61,9 +61,10 @@ void CheckWriting(std::string_view bytes) {
 
 void CheckLine(std::string_view line, bool csv, bool decimalComma) {
   static const TGridPointConverter points([] {
+    TGridOptions options;  // WGS84 South
+    options.CentralMeridian = 153;
     TGridSettings grid;
-    grid.Projection.emplace(TEllipsoid::FromInverseFlattening(6378137, 298.257223563L), 0.9996L, 153, 500000,
-                            10000000);
+    grid.Grid.emplace(options);
     return grid;
   }());
   TRecordSettings record;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FloatEnvironment.h"
+#include "kestrane/FloatEnvironment.h"
 
 namespace kestrane::python {
 

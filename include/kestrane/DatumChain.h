@@ -85,9 +85,20 @@ struct TDatumChainOptions {
   // For grid input or output, on each datum's own ellipsoid in place of the
   // grid's (TGridDefinition::OnEllipsoid).
   TGridDefinition Grid{DatumGridOptions()};
-  // The epoch of the coordinates (decimal year, 1900 to 2100): required where
-  // ITRF2014 is one end and the other is not, refused where neither is.
+  // The output's grid where it is not Grid's (another zone: MGA94 zone 56 to
+  // MGA2020 zone 55), on the output datum's ellipsoid likewise.
+  std::optional<TGridDefinition> OutGrid;
+  // The epoch of the coordinates (decimal year, 1900 to 2100) where one end
+  // is a frame at an epoch (TDatumDefinition::AtEpoch: ITRF2014, ATRF2014):
+  // the input's where it is one, else the output's. Required where a step
+  // depends on it; refused where neither end is such a frame.
   std::optional<long double> Epoch;
+  // The epoch of the output where it is a frame at an epoch and its epoch is
+  // another than Epoch: ITRF2014 at 2018.0 to ITRF2014 at 2025.0 goes to
+  // GDA2020 at the one and back at the other, by the plate motion model's
+  // rates. Where the input is no such frame (GDA2020 to ITRF2014), it may
+  // stand in for Epoch, not beside it.
+  std::optional<long double> ToEpoch;
   // An NTv2 grid in place of the path's 7-parameter step that it models: the
   // step between the datums the file's SYSTEM_F and SYSTEM_T name (in either
   // order) where both are datum names; where they are not, the step whose
@@ -107,6 +118,8 @@ public:
   TChainPoint Convert(const TChainPoint& point) const;
 
   const TDatumChainOptions& Options() const { return options_; }
+  // The output's grid: OutGrid where given, else Grid.
+  const TGridDefinition& OutputGrid() const { return options_.OutGrid ? *options_.OutGrid : options_.Grid; }
   // The published transformations from end to end, and which of them (its
   // place in Path) the grid file stands in for, if any.
   const std::vector<TDatumStep>& Path() const { return path_; }
@@ -128,9 +141,10 @@ private:
     unsigned char Index;  // the ellipsoid or the Helmert transformation
   };
 
-  // The projection of a grid step on the ellipsoid of datum place `index`:
-  // the grid's, or zone 1 to 60's where each point has its own.
-  const TTransverseMercator& Projection(unsigned char index, int zone) const;
+  // The projection of the input's grid (Index 0 of opFromGrid) or the
+  // output's (of opToGrid), on its datum's ellipsoid: the grid's, or zone 1
+  // to 60's where each point has its own.
+  const TTransverseMercator& Projection(bool output, int zone) const;
 
   // The change of a point's coordinates where the steps allow it (above);
   // false where the point lies beyond its reach, to be taken the long way.
@@ -140,8 +154,8 @@ private:
   std::vector<TDatumStep> path_;
   std::optional<std::size_t> gridStep_;
   std::vector<TGeocentric> ellipsoids_;  // each datum's of the path, in order
-  // The grid on each ellipsoid a grid step projects on; built once.
-  std::vector<std::optional<TGridDefinition>> grids_;
+  // The input's and the output's grid, each on its datum's ellipsoid; built once.
+  std::optional<TGridDefinition> inGrid_, outGrid_;
   std::vector<THelmert> helmerts_;
   std::vector<TStep> steps_;
   struct TChange;  // what ConvertByChange prepares once (geodesy/datum/GeodeticShift.h, KruegerShift.h)

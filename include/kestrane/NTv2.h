@@ -15,85 +15,35 @@
 // from south to north. A sub-grid lies within its PARENT ("NONE" for a
 // top-level grid) and refines it.
 //
-// The whole file is read and checked once; a point then takes its shift from
-// the finest sub-grid that holds it, by bilinear interpolation of the four
-// nodes of its cell. A point outside every sub-grid is refused, never shifted
-// some other way.
+// A file's fields by meaning: in a datum shift file, the latitude and
+// longitude shifts (the GS_TYPE unit) and their accuracies; in Geoscience
+// Australia's geoid models (AUSGeoid09, AUSGeoid2020, whose SYSTEM_T names the
+// Australian Height Datum), N in metres and the deflections of the vertical in
+// the meridian and prime vertical in arc seconds, or in AUSGeoid2020's
+// uncertainty grid (_error.gsb) N's uncertainty in metres. kestrane/Grids.h
+// reads it; a point then takes its shift from the finest sub-grid that holds
+// it, by bilinear interpolation of the four nodes of its cell. A point outside
+// every sub-grid is refused, never shifted some other way.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "kestrane/Errors.h"
 #include "kestrane/Export.h"
+#include "kestrane/Grids.h"
 
 namespace kestrane {
 
-// A grid file that cannot be used, with the reason: "NTv2 file truncated: …",
-// "NTv2 file has a wrong header: …", "NTv2 file counts do not match: …".
-// Messages name records and sub-grids by their place, never by text from the
-// file; the caller names the file.
-class KESTRANE_API EGridFileError : public EConvertError {
-public:
-  using EConvertError::EConvertError;
-};
-
-// A point the grid file has no shift for: outside every sub-grid, or one whose
-// reverse shift leaves the grid or does not settle. Never shifted some other
-// way.
-class KESTRANE_API EOutsideGrid : public EConvertError {
-public:
-  using EConvertError::EConvertError;
-};
-
-struct TLatitudeLongitude {
-  long double Latitude, Longitude;  // decimal degrees, north and east positive
-};
-
-class KESTRANE_API TNtv2Grid {
+// An NTv2 datum shift file, as the datum chain's grid step takes it.
+class KESTRANE_API TNtv2Grid : public THorizontalGrid {
 public:
   // Reads the bytes of a .gsb file, little- or big-endian. Refuses a file that
-  // is not whole and consistent with EGridFileError.
+  // is not whole and consistent, or is a geoid model, with EGridFileError.
   explicit TNtv2Grid(std::string_view bytes);
   // Reads the file at `path` once; EGridFileError if it cannot be read.
   static TNtv2Grid ReadFile(const std::string& path);
 
-  // SYSTEM_F and SYSTEM_T, without their padding (datum or ellipsoid names).
-  const std::string& SourceSystem() const { return sourceSystem_; }
-  const std::string& TargetSystem() const { return targetSystem_; }
-  // MAJOR_F and MAJOR_T, metres.
-  long double SourceMajorAxis() const { return sourceMajor_; }
-  long double TargetMajorAxis() const { return targetMajor_; }
-  std::size_t SubGridCount() const { return subGrids_.size(); }
-
-  // The shift at a point, in arc seconds north and east, from the finest
-  // sub-grid that holds it. A point outside every sub-grid is refused with
-  // EOutsideGrid quoting it.
-  TLatitudeLongitude ShiftAt(const TLatitudeLongitude& point) const;
-  // The point shifted: the file's SYSTEM_F to SYSTEM_T.
-  TLatitudeLongitude Forward(const TLatitudeLongitude& point) const;
-  // The point that Forward takes to `point`, by fixed-point iteration until it
-  // stops moving (about 1e-12 arc seconds); refused (EOutsideGrid) where an
-  // iterate leaves the grid or the iteration does not settle.
-  TLatitudeLongitude Reverse(const TLatitudeLongitude& point) const;
-
 private:
-  struct TSubGrid {
-    long double South, North, East, West;  // arc seconds, longitudes positive west
-    long double LatitudeStep, LongitudeStep;
-    std::uint32_t Rows, Columns;
-    std::vector<float> Shifts;  // per node: latitude shift, west longitude shift (GS_TYPE unit)
-    std::vector<std::uint32_t> Children;
-  };
-  // The finest sub-grid holding the point (seconds, positive west), or −1.
-  int Find(long double latitude, long double west) const;
-
-  std::string sourceSystem_, targetSystem_;
-  long double sourceMajor_ = 0, targetMajor_ = 0;
-  long double toSeconds_ = 1;  // arc seconds per GS_TYPE unit
-  std::vector<TSubGrid> subGrids_;
-  std::vector<std::uint32_t> roots_;
+  explicit TNtv2Grid(TGridFile file) : THorizontalGrid(std::move(file)) {}
 };
 
 }  // namespace kestrane

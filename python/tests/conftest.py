@@ -16,11 +16,11 @@ getcontext().prec = 80
 
 def convert_program():
     """kestrane-convert of the same build: $KESTRANE_CONVERT (CTest sets it),
-    else the one beside the module in the build tree."""
+    else the one of the build tree whose python/kestrane/ the package is in."""
     program = os.environ.get("KESTRANE_CONVERT")
     if program:
         return program
-    return str(pathlib.Path(kestrane.__file__).resolve().parent.parent / "src" / "cli" / "kestrane-convert")
+    return str(pathlib.Path(kestrane.__file__).resolve().parents[2] / "src" / "cli" / "kestrane-convert")
 
 
 def run_convert(args, text):

@@ -75,3 +75,54 @@ def test_a_text_that_cannot_be_read_raises_naming_the_first_or_gives_nan():
 def test_an_unknown_format_or_decimal_places_beyond_0_to_18_are_refused(call):
     with pytest.raises(ValueError, match="^(mask|pods): "):
         call()
+
+
+@pytest.mark.parametrize("text, message", [
+    ("33\x00xyz", r"'' is not a valid number in the angle text '33\x00xyz'"),
+    ("\x1b[2J33°", r"'\x1B[2J33' is not a valid number in the angle text '\x1B[2J33°'"),
+    ("33\x85\\°", r"'33\xC2\x85\\' is not a valid number in the angle text '33\xC2\x85\\°'"),
+])
+def test_a_text_that_cannot_be_read_is_quoted_whole_with_its_controls_as_escapes(text, message):
+    with pytest.raises(kestrane.ConvertError) as raised:
+        kestrane.read_angle(text, "DEG", 4)
+    assert str(raised.value) == message
+    with pytest.raises(kestrane.ConvertError) as raised:
+        kestrane.read_angle(["1°", text], "DEG")
+    assert str(raised.value) == "element 1: " + message
+    assert np.isnan(kestrane.read_angle(["1°", text], "DEG", errors="nan")[1])
+    # A NUL is read as any other control: it is no part of an angle text.
+    assert kestrane.read_angle("12°30'00\"S\x00", "DMS") == kestrane.read_angle("12°30'00\"S\x01", "DMS") == 12.5
+
+
+@pytest.mark.parametrize("mask, value, reason", [("LatDMS", np.nan, "latitude NAN is not a finite number"),
+                                                 ("LatDM", -np.inf, "latitude -INF is not a finite number"),
+                                                 ("DMS", np.inf, "value INF is not a finite number"),
+                                                 ("SignDEG", np.nan, "value NAN is not a finite number")])
+def test_a_value_that_is_not_a_number_has_no_text(mask, value, reason):
+    with pytest.raises(kestrane.ConvertError, match=r"^element 1 \(value .*\): " + reason + "$"):
+        kestrane.angle_text([1.0, value], mask)
+
+
+def test_decimals_is_the_keyword_of_decimal_places_and_pods_another_name_of_it():
+    values = [-33.6618513917, 151.319080033]
+    texts = kestrane.angle_text(values, "DMS", 2)
+    assert kestrane.angle_text(values, "DMS", decimals=2) == kestrane.angle_text(values, "DMS", pods=2) == texts
+    assert texts != kestrane.angle_text(values, "DMS") and texts[0].endswith("42.67\"")
+    np.testing.assert_array_equal(kestrane.read_angle(texts, "DMS", decimals=2), kestrane.read_angle(texts, "DMS", pods=2))
+    with pytest.raises(TypeError, match="give one of decimals and pods, not both"):
+        kestrane.angle_text(values, "DMS", 2, pods=2)
+    with pytest.raises(TypeError, match="give one of decimals and pods, not both"):
+        kestrane.read_angle(texts, "DMS", decimals=2, pods=2)
+    with pytest.raises(ValueError, match="^decimals: expected 0 to 18 decimal places, got 19$"):
+        kestrane.angle_text(values, decimals=19)
+    with pytest.raises(TypeError, match="^pods: expected a whole number"):
+        kestrane.read_angle(texts, pods=2.0)
+
+
+def test_masked_values_and_texts_have_no_text_and_no_angle():
+    values = np.ma.masked_array([[-33.5, np.nan]], mask=[[0, 1]])
+    assert kestrane.angle_text(values, "LatDM", 1) == [["33°30.0'S", None]]
+    texts = np.ma.masked_array(["33°30.0'S", "not an angle"], mask=[0, 1])
+    angles = kestrane.read_angle(texts, "LatDM", 1)
+    assert isinstance(angles, np.ma.MaskedArray) and angles.mask.tolist() == [False, True]
+    assert angles[0] == -33.5

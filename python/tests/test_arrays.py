@@ -194,3 +194,69 @@ def test_the_callers_floating_point_environment_is_its_own_again_and_does_not_ch
         LIBM.feclearexcept(FE_ALL_EXCEPT)
     for g, e in zip(got, expected):
         np.testing.assert_array_equal(g, e)
+
+
+pd = pytest.importorskip("pandas")
+
+# Elements that are no number, at index 1 of the latitudes: each is NaN with
+# errors="nan" and raises naming its index with errors="raise".
+MISSING = [
+    pytest.param(lambda: pd.Series([-33.0, None, -34.0], dtype="Float64"), "<NA> is a missing value", id="Float64"),
+    pytest.param(lambda: pd.Series([-33, None, -34], dtype="Int64"), "<NA> is a missing value", id="Int64"),
+    pytest.param(lambda: np.array([-33.0, pd.NA, -34.0], dtype=object), "<NA> is a missing value", id="pd.NA"),
+    pytest.param(lambda: [-33.0, None, -34.0], "None is a missing value", id="None"),
+    pytest.param(lambda: np.array([-33, "-33.66x", "-34"], dtype=object), "'-33.66x' is not a number",
+                 id="text"),
+    pytest.param(lambda: np.array([-33.0, 10**400, -34], dtype=object), "lies beyond the range of float64",
+                 id="huge int"),
+]
+
+
+@pytest.mark.parametrize("make, reason", MISSING)
+def test_an_element_that_is_no_number_gives_nan_or_raises_naming_its_index(make, reason):
+    lat = make()
+    lon = np.array([151.0, 151.5, 152.0])
+    results = TM.forward(lat, lon, errors="nan")
+    expected = TM.forward(np.array([-33.0, 0.0, -34.0]), lon)
+    for r, e in zip(results, expected):
+        assert r.dtype == np.float64 and np.isnan(r[1])
+        np.testing.assert_array_equal(r[[0, 2]], e[[0, 2]])
+    with pytest.raises(kestrane.ConvertError, match=r"^element 1 \(latitude .*, longitude 151\.5\): latitude ") as raised:
+        TM.forward(lat, lon)
+    assert raised.value.index == 1 and str(raised.value).endswith(reason)
+
+
+def test_an_element_that_is_no_number_is_named_where_it_is_broadcast():
+    lat = np.array([[-33.5], [-34.0]])
+    lon = np.array([151.0, None, 152.0], dtype=object)
+    with pytest.raises(kestrane.ConvertError, match=r"^element \(0, 1\) \(latitude -33\.5, longitude None\): "
+                                                    r"longitude None is a missing value$") as raised:
+        TM.forward(lat, lon)
+    assert raised.value.index == (0, 1)
+    # The first failing element of the broadcast shape, whichever input it is in.
+    with pytest.raises(kestrane.ConvertError, match=r"^element \(0, 0\) .*latitude 95.000000000 lies beyond"):
+        TM.forward(np.array([[95.0], [-34.0]]), lon)
+    with pytest.raises(kestrane.ConvertError, match=r"^element 0 .*longitude None is a missing value"):
+        kestrane.utm_zone([None, 1000.0])
+
+
+def test_a_masked_arrays_results_are_masked_where_it_is():
+    lat = np.ma.masked_array([[-33.5, 95.0, np.nan], [-34.0, -35.0, -36.0]], mask=[[0, 1, 1], [0, 0, 0]])
+    lon = np.ma.masked_array([151.0, 152.0, 153.0], mask=[0, 0, 1])
+    results = TM.forward(lat, lon)  # the masked 95 and NaN are not refused
+    expected = TM.forward(lat.filled(-30.0), lon.filled(150.0))
+    mask = [[False, True, True], [False, False, True]]
+    for r, e in zip(results, expected):
+        assert isinstance(r, np.ma.MaskedArray) and r.dtype == np.float64
+        np.testing.assert_array_equal(np.ma.getmaskarray(r), mask)
+        np.testing.assert_array_equal(r.compressed(), e[~np.array(mask)])
+    assert not any(np.shares_memory(np.ma.getmaskarray(a), np.ma.getmaskarray(b))
+                   for a, b in [(results[0], results[1]), (results[0], lat)])
+    unmasked = TM.reverse(np.ma.masked_array([4e5]), 6e6)
+    assert isinstance(unmasked[0], np.ma.MaskedArray) and unmasked[0] == TM.reverse(4e5, 6e6)[0]
+    assert TM.forward(np.ma.masked_array(-33.5, mask=True), 151.0)[0] is np.ma.masked
+    with pytest.raises(kestrane.ConvertError, match=r"^element 1 \(latitude 95.0"):
+        TM.forward(np.ma.masked_array([-33.5, 95.0], mask=[1, 0]), 151.0)
+    zones = kestrane.utm_zone(np.ma.masked_array([151.0, 1000.0], mask=[0, 1]))
+    assert isinstance(zones, np.ma.MaskedArray) and zones.dtype == np.int64
+    assert zones[0] == 56 and zones.mask.tolist() == [False, True]

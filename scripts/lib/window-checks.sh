@@ -60,6 +60,29 @@ read_tree() {
 # The tab-separated line of the object of role $1 named $2.
 tree_line() { awk -F'\t' -v role="$1" -v name="$2" '$1 == role && $2 == name' "$scratch/tree" | head -1; }
 text_of() { tree_line text "$1" | cut -f11; }
+description_of() { tree_line text "$1" | cut -f12; }
+
+# Screen readers' names: for NAME, a combo box of that name (its label's);
+# for !TEXT, no combo box named by that text (a current text); for
+# NAME=DESCRIPTION, a field of that name so described.
+check_accessible_names() {
+  local item
+  for item in "$@"; do
+    case "$item" in
+      !*)
+        [ -z "$(tree_line combo "${item#!}")" ] || fail "a combo box is named by its text \"${item#!}\""
+        ;;
+      *=*)
+        [ "$(description_of "${item%%=*}")" = "${item#*=}" ] ||
+          fail "the field \"${item%%=*}\" is described as \"$(description_of "${item%%=*}")\", not \"${item#*=}\""
+        ;;
+      *)
+        [ -n "$(tree_line combo "$item")" ] || fail "no combo box named \"$item\" in the accessibility tree" \
+          "(combo boxes: $(awk -F'\t' '$1 == "combo" { printf "\"%s\" ", $2 }' "$scratch/tree"))"
+        ;;
+    esac
+  done
+}
 enabled_of() { tree_line text "$1" | cut -f3; }
 
 # A line edit draws its text inside its frame and its text margin, 4 pixels on
@@ -72,7 +95,7 @@ check_whole() {
   for name in "$@"; do
     line=$(tree_line text "$name")
     [ -n "$line" ] || fail "no field \"$name\" in the accessibility tree"
-    IFS=$'\t' read -r role label enabled x y width height count first last text <<<"$line"
+    IFS=$'\t' read -r role label enabled x y width height count first last text _ <<<"$line"
     [ "$count" -gt 0 ] || fail "\"$name\" is empty"
     [ "$first" -ge "$x" ] && [ $((last - first + 1)) -le $((width - 2 * inset)) ] ||
       fail "\"$name\" cannot show \"$text\" whole: its characters span x $first..$last," \

@@ -1,11 +1,17 @@
 #include "app/FormParts.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QStyle>
+#include <QImage>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -13,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "app/Guarded.h"
 #include "app/TextFit.h"
@@ -21,7 +29,8 @@
 #include "kestrane/AngleText.h"
 #include "ostrel/qt/TOstrel.h"
 #include "platform/qt/core/MaskEditCore.h"
-#include "platform/NumberText.h"
+#include "kestrane/GridDefinition.h"
+#include "kestrane/NumberText.h"
 #include "platform/qt/QtLatin1.h"
 
 namespace kestrane {
@@ -54,18 +63,78 @@ constexpr TDatumItem kDatumItems[] = {
 // The significant digits of a preset's number as its field shows it.
 constexpr int kPresetDigits = 15;
 
+// The integer a spin edit's text holds, in any script's decimal digits (the
+// locale's, such as Arabic-Indic, or the ASCII ones a keyboard gives), with an
+// optional sign ("+", "-", the locale's own signs, the minus sign U+2212) and
+// blanks around; nullopt for any other text, or one of more than `maxDigits`
+// digits. `complete` is false for a text that is only a start (a lone sign).
+struct TSpinText {
+  std::optional<int> Value;
+  bool Complete = true;
+};
+
+TSpinText ReadSpinText(const QString& text, const QLocale& locale, int maxDigits) {
+  QString rest = text.trimmed();
+  // Bidirectional marks that a locale's sign may carry (U+061C, U+200E, U+200F).
+  rest.remove(QChar(0x061C)).remove(QChar(0x200E)).remove(QChar(0x200F));
+  int sign = 1;
+  const auto takeSign = [&](const QString& mark, int value) {
+    if (!mark.isEmpty() && rest.startsWith(mark)) {
+      rest = rest.mid(mark.size());
+      sign = value;
+      return true;
+    }
+    return false;
+  };
+  QString negative = locale.negativeSign(), positive = locale.positiveSign();
+  negative.remove(QChar(0x061C)).remove(QChar(0x200E)).remove(QChar(0x200F));
+  positive.remove(QChar(0x061C)).remove(QChar(0x200E)).remove(QChar(0x200F));
+  takeSign(QStringLiteral("+"), 1) || takeSign(QStringLiteral("-"), -1) ||
+      takeSign(QString(QChar(0x2212)), -1) || takeSign(negative, -1) || takeSign(positive, 1);
+  if (rest.isEmpty()) return {std::nullopt, false};
+  if (rest.size() > maxDigits) return {};
+  int value = 0;
+  for (const QChar c : rest) {
+    const int digit = c.digitValue();
+    if (digit < 0) return {};
+    value = value * 10 + digit;
+  }
+  return {sign * value, true};
+}
+
+// The digits a spin edit's text may hold: as many as its widest bound has.
+int SpinDigits(const QSpinBox* spin) {
+  return static_cast<int>(std::max(QString::number(std::abs(spin->minimum())).size(),
+                                   QString::number(std::abs(spin->maximum())).size()));
+}
+
 // A spin edit whose value is always what its text shows; an empty text is 0.
+// It takes any integer of as many digits as its bounds have, in the locale's
+// digits or ASCII ones: while the user types, the text (and so SpinValue) may
+// lie outside its range ("12", "-3"); when editing ends, such a value is
+// clamped to the range and the text shows it in the locale's digits.
 class TSpinEdit : public QSpinBox {
 public:
   using QSpinBox::QSpinBox;
 
 protected:
-  QValidator::State validate(QString& input, int& pos) const override {
-    if (IsEmpty(input) && minimum() <= 0 && maximum() >= 0) return QValidator::Acceptable;
-    return QSpinBox::validate(input, pos);
+  QValidator::State validate(QString& input, int&) const override {
+    if (IsEmpty(input)) return minimum() <= 0 && maximum() >= 0 ? QValidator::Acceptable
+                                                                : QValidator::Intermediate;
+    const TSpinText read = ReadSpinText(input, locale(), SpinDigits(this));
+    if (!read.Complete) return QValidator::Intermediate;
+    if (!read.Value) return QValidator::Invalid;
+    return *read.Value >= minimum() && *read.Value <= maximum() ? QValidator::Acceptable
+                                                                 : QValidator::Intermediate;
+  }
+  void fixup(QString& input) const override {
+    const TSpinText read = ReadSpinText(input, locale(), SpinDigits(this));
+    const int value = read.Value ? *read.Value : 0;
+    input = textFromValue(std::clamp(value, minimum(), maximum()));
   }
   int valueFromText(const QString& text) const override {
-    return IsEmpty(text) ? 0 : QSpinBox::valueFromText(text);
+    const TSpinText read = ReadSpinText(text, locale(), SpinDigits(this));
+    return std::clamp(read.Value.value_or(0), minimum(), maximum());
   }
 
 private:
@@ -82,10 +151,12 @@ double RelativeLuminance(const QColor& colour) {
          0.0722 * linear(rgb.blueF());
 }
 
-// The contrast the results' colour is given: WCAG asks 4.5:1 of normal text
-// (level AA); the strokes of the 11-pixel (and condensed) font are so thin that
-// their blending into the background at the edges takes some of it, so the
-// colour has more.
+// The contrast the results' colour is given, as a reader sees it: between the
+// background the style really paints behind the read-only text and the
+// brightest (on a light background, darkest) pixel of the text as it is drawn.
+// WCAG asks 4.5:1 of normal text (level AA); the strokes of the 11-pixel (and
+// condensed) font are so thin that their edges blend into the background, so
+// the colour is chosen on the drawn pixels, with a margin for other texts.
 constexpr double kResultContrast = 5.0;
 
 // The WCAG contrast ratio of two colours, 1 to 21.
@@ -94,19 +165,84 @@ double ContrastRatio(const QColor& one, const QColor& other) {
   return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-// The blue of the results on `background` (see MakeOutput).
-QColor ResultColour(const QColor& background) {
-  // Blue mixed with white a step at a time (red and green raised together),
-  // up to white itself: the first that reads.
-  for (int light = 0; light < 255; ++light) {
-    const QColor blue(light, light, 255);
-    if (ContrastRatio(blue, background) >= kResultContrast) return blue;
+// A result as the outputs show them, to measure the drawn text by.
+constexpr char kSampleResult[] = "344,149.616";
+
+// What a field's text looks like as drawn: the background the style paints
+// and the contrast of the text's pixel farthest from it.
+struct TDrawn {
+  QColor Background;
+  double Contrast;
+};
+
+// Draws a read-only line edit like `edit` (its style, font, size and frame)
+// with the sample text in `colour` on the colours of `group` of `palette`,
+// and measures it: the most common pixel inside the frame is the background the
+// style paints, and the text's contrast is that of its farthest pixel from it.
+TDrawn Drawn(const QLineEdit* edit, const QPalette& palette, QPalette::ColorGroup group,
+                     const QColor& colour) {
+  QPalette flat;
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    flat.setBrush(r, palette.brush(group, r));  // the one group's colours in every group
   }
-  return QColor(Qt::white);
+  flat.setColor(QPalette::Text, colour);
+  QLineEdit probe;
+  probe.setStyle(edit->style());
+  probe.setFont(edit->font());
+  probe.setFrame(edit->hasFrame());
+  probe.setAlignment(edit->alignment());
+  probe.setReadOnly(true);
+  probe.setPalette(flat);
+  probe.resize(edit->size());
+  probe.setText(QString::fromLatin1(kSampleResult));
+  probe.setCursorPosition(0);
+  const QImage image = probe.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  constexpr int kInset = 3;  // inside the frame
+  std::map<QRgb, int> counts;
+  for (int y = kInset; y < image.height() - kInset; ++y)
+    for (int x = kInset; x < image.width() - kInset; ++x) ++counts[image.pixel(x, y)];
+  if (counts.empty()) {
+    const QColor base = palette.color(group, QPalette::Base);
+    return {base, ContrastRatio(colour, base)};
+  }
+  const QColor background(
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; })->first);
+  double contrast = 1;
+  for (const auto& [pixel, count] : counts)
+    contrast = std::max(contrast, ContrastRatio(QColor(pixel), background));
+  return {background, contrast};
 }
 
-// Sets the results' blue on each colour group of the field's palette, against
-// that group's background, whenever the palette changes.
+// The blue of the results in `edit` on `group` of `palette` (see MakeOutput):
+// pure blue where it reads, else blue mixed with white (on a dark background)
+// or with black (on a light one), a step at a time, the first that reads;
+// white or black itself when none does. Each is measured as drawn, so the
+// steps are searched by halves (more of the mix reads better).
+QColor ResultColour(const QLineEdit* edit, const QPalette& palette, QPalette::ColorGroup group) {
+  const TDrawn blue = Drawn(edit, palette, group, QColor(Qt::blue));
+  if (blue.Contrast >= kResultContrast) return QColor(Qt::blue);
+  const QColor background = blue.Background;
+  const bool dark = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
+  const auto step = [dark](int k) {  // 0 (pure blue) to 255 (white or black)
+    return dark ? QColor(k, k, 255) : QColor(0, 0, 255 - k);
+  };
+  const auto reads = [&](int k) {
+    return Drawn(edit, palette, group, step(k)).Contrast >= kResultContrast;
+  };
+  if (!reads(255)) return dark ? QColor(Qt::white) : QColor(Qt::black);
+  int low = 0, high = 255;  // low does not read, high does
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    (reads(middle) ? high : low) = middle;
+  }
+  return step(high);
+}
+
+// Sets the results' blue on each colour group of the field's palette, as its
+// text is drawn on that group's background, whenever the palette, the style or
+// the font changes.
 class TResultColour : public QObject {
 public:
   explicit TResultColour(QLineEdit* edit) : QObject(edit), edit_(edit) {
@@ -115,23 +251,35 @@ public:
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == edit_ && event->type() == QEvent::PaletteChange) Apply();
+    if (watched == edit_ &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+         event->type() == QEvent::FontChange))
+      Apply();
     return false;
   }
 
 private:
   // Writes the colours when they differ, so that its own change ends here. The
   // field's palette sets the text colours alone: the rest it takes from its
-  // parent's, as it changes.
+  // parent's, as it changes. The colours are kept for each background, font,
+  // size and style measured, as the outputs of a window share them.
   void Apply() {
     const QPalette shown = edit_->palette();
     QPalette own;
     own.setResolveMask(0);
     bool changed = false;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-      const QColor colour = ResultColour(shown.color(group, QPalette::Base));
-      own.setColor(group, QPalette::Text, colour);
-      changed = changed || shown.color(group, QPalette::Text) != colour;
+      const QString key = shown.color(group, QPalette::Base).name(QColor::HexArgb) + QLatin1Char(' ') +
+                          shown.color(group, QPalette::Window).name(QColor::HexArgb) +
+                          QLatin1Char(' ') + edit_->font().key() + QLatin1Char(' ') +
+                          QString::number(edit_->width()) + QLatin1Char('x') +
+                          QString::number(edit_->height()) + QLatin1Char(' ') +
+                          edit_->style()->name();
+      static std::map<QString, QColor> measured;
+      auto found = measured.find(key);
+      if (found == measured.end()) found = measured.emplace(key, ResultColour(edit_, shown, group)).first;
+      own.setColor(group, QPalette::Text, found->second);
+      changed = changed || shown.color(group, QPalette::Text) != found->second;
     }
     if (changed) edit_->setPalette(own);
   }
@@ -202,7 +350,7 @@ void MakeOutput(QLineEdit* edit) {
 
 QComboBox* MakeDropDown(QWidget* parent, const char* name, int left, int top, int width,
                         int height, const QStringList& items, const char* storedText) {
-  auto* box = Place(new QComboBox(parent), name, left, top, width, height);
+  auto* box = Place(new TComboBox(parent), name, left, top, width, height);
   box->setEditable(true);
   KeepFont(box->lineEdit());
   KeepFont(box->view());
@@ -227,9 +375,77 @@ QSpinBox* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int
   return spin;
 }
 
+namespace {
+
+// What a screen reader is told of a combo box: Qt's own interface for it names a
+// combo box by its current text on X11 (where a label is only a relation), so a
+// reader announced "DMS" where the box is "Units". This one gives the box's
+// accessible name as its name and its text as its value, with the box's list
+// and (in an editable box) its line edit as children, as Qt's does.
+class TComboBoxAccessible : public QAccessibleWidget {
+public:
+  explicit TComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && !Box()->accessibleName().isEmpty()) return Box()->accessibleName();
+    if (t == QAccessible::Value) return Box()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = Box()->view()->isVisible();
+    state.editable = Box()->isEditable();
+    return state;
+  }
+  int childCount() const override { return Box()->isEditable() ? 2 : 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(Box()->view());
+    if (index == 1 && Box()->isEditable())
+      return QAccessible::queryAccessibleInterface(Box()->lineEdit());
+    return nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int i = 0; i < childCount(); ++i)
+      if (QAccessibleInterface* own = this->child(i); own && own->object() == child->object())
+        return i;
+    return -1;
+  }
+  QStringList actionNames() const override {
+    return QAccessibleWidget::actionNames() << showMenuAction();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction())
+      Box()->showPopup();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+
+private:
+  QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+// Every TComboBox, from the first one made (an interface, once made, is kept for
+// its widget). Qt's own factory, asked before this one, knows QComboBox but not
+// the class derived from it.
+QAccessibleInterface* ComboBoxAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(TComboBox::staticMetaObject.className()) && object &&
+      object->isWidgetType())
+    return new TComboBoxAccessible(static_cast<QComboBox*>(object));
+  return nullptr;
+}
+
+const bool kComboBoxAccessibleInstalled = [] {
+  QAccessible::installFactory(ComboBoxAccessible);
+  return true;
+}();
+
+}  // namespace
+
 void NameByLabels(std::initializer_list<std::pair<QLabel*, QWidget*>> buddies) {
   for (const auto& [label, field] : buddies) {
     label->setBuddy(field);
+    field->setAccessibleName(label->text());
     if (auto* box = qobject_cast<QComboBox*>(field); box && box->isEditable())
       box->lineEdit()->setAccessibleName(label->text());
   }
@@ -279,9 +495,7 @@ int SelectedIndex(const QComboBox* box) {
 }
 
 int SpinValue(const QSpinBox* spin) {
-  bool ok = false;
-  const int value = spin->cleanText().toInt(&ok);
-  return ok ? value : 0;
+  return ReadSpinText(spin->cleanText(), spin->locale(), SpinDigits(spin)).Value.value_or(0);
 }
 
 QString LocalNumber(std::string_view text, const TFormatSettings& numbers) {
@@ -290,12 +504,11 @@ QString LocalNumber(std::string_view text, const TFormatSettings& numbers) {
   return local;
 }
 
-long double ReadNumberField(const QLineEdit* edit, const char* field,
-                            const TFormatSettings& numbers) {
+long double ReadNumberField(QLineEdit* edit, const char* field, const TFormatSettings& numbers) {
   try {
     return StrToFloat(ToLatin1(edit->text()), numbers);
   } catch (const EConvertError&) {
-    throw EFieldError(field);
+    throw EFieldError(field, edit);
   }
 }
 
@@ -303,9 +516,16 @@ long double ReadAngleField(TOstrel* edit, const char* field) {
   try {
     edit->UpdateAngleFromText();
   } catch (const EConvertError&) {
-    throw EFieldError(field);
+    throw EFieldError(field, edit);
   }
   return edit->GetAngleDegreeValue();
+}
+
+void SelectFieldOf(const EFieldError& failure) {
+  QLineEdit* edit = failure.Edit();
+  if (!edit || !edit->isEnabled() || !edit->isVisible()) return;
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
 }
 
 bool AngleShowsWhole(long double value, TAngleMask mask, int pods) {
@@ -319,13 +539,19 @@ bool AngleShowsWhole(long double value, TAngleMask mask, int pods) {
 
 namespace {
 
-// Puts the window's frame, as far as it is known yet, in the middle of its screen.
+// Puts the window's frame, as far as it is known yet, in the middle of the
+// screen's available area (less panels and docks); a frame larger than the area
+// stands at its top and left edge, never above or before it, so that its
+// caption can be reached.
 void CentreFrame(QWidget* widget) {
   const QScreen* screen = widget->screen();
   QWindow* window = widget->windowHandle();
   if (!screen || !window) return;
+  const QRect area = screen->availableGeometry();
   QRect frame = widget->geometry().marginsAdded(window->frameMargins());
-  frame.moveCenter(screen->availableGeometry().center());
+  frame.moveCenter(area.center());
+  frame.moveTop(std::max(frame.top(), area.top()));
+  frame.moveLeft(std::max(frame.left(), area.left()));
   window->setFramePosition(frame.topLeft());
 }
 
@@ -408,11 +634,16 @@ TDatumPanel MakeDatumPanel(QWidget* parent, int left, int top, const TFormatSett
   p.EditEFO = MakeEdit(p.Panel, "EditEFO", 36, 104, 121, 21, LocalNumber("500000", numbers));
   p.EditNFO = MakeEdit(p.Panel, "EditNFO", 36, 128, 121, 21, LocalNumber("0", numbers));
   p.EditName = MakeEdit(p.Panel, "EditName", 36, 8, 121, 21, QStringLiteral("WGS84 North"));
-  const std::pair<QLabel*, QLineEdit*> buddies[] = {
-      {p.Label14, p.EditName}, {p.Label9, p.Edita},    {p.Label10, p.Editf},
-      {p.Label11, p.Editko},   {p.Label12, p.EditEFO}, {p.Label13, p.EditNFO},
+  NameByLabels({{p.Label14, p.EditName}, {p.Label9, p.Edita},    {p.Label10, p.Editf},
+                {p.Label11, p.Editko},   {p.Label12, p.EditEFO}, {p.Label13, p.EditNFO}});
+  // Labels that are symbols are told in words as well.
+  const std::pair<QLineEdit*, const char*> described[] = {
+      {p.Edita, "semi-major axis, metres"},   {p.Editf, "inverse flattening"},
+      {p.Editko, "central scale factor"},     {p.EditEFO, "false easting, metres"},
+      {p.EditNFO, "false northing, metres"},
   };
-  for (const auto& [label, field] : buddies) label->setBuddy(field);
+  for (const auto& [field, description] : described)
+    field->setAccessibleDescription(QString::fromLatin1(description));
   return p;
 }
 
@@ -452,25 +683,38 @@ void WriteDatumPreset(const TDatumPanel& panel, int index, const TFormatSettings
 
 TTransverseMercator ReadProjection(const TDatumPanel& panel, TOstrel* centralMeridian,
                                    TProjectionMethod method, const TFormatSettings& numbers) {
-  static constexpr const char* kCentralMeridian = "Central Meridian";
-  // The fields of the projection's parameters, in the order of TParameter.
-  static constexpr const char* kFields[] = {"datum parameter a",  "datum parameter 1/f",
-                                            "datum parameter ko", kCentralMeridian,
-                                            "datum parameter E'", "datum parameter N'"};
-  const long double meridian = ReadAngleField(centralMeridian, kCentralMeridian);
-  const long double a = ReadNumberField(panel.Edita, kFields[EParameterError::ppSemiMajorAxis], numbers);
-  const long double inverseFlattening =
-      ReadNumberField(panel.Editf, kFields[EParameterError::ppFlattening], numbers);
-  const long double k0 = ReadNumberField(panel.Editko, kFields[EParameterError::ppScaleFactor], numbers);
-  const long double falseEasting =
-      ReadNumberField(panel.EditEFO, kFields[EParameterError::ppFalseEasting], numbers);
-  const long double falseNorthing =
-      ReadNumberField(panel.EditNFO, kFields[EParameterError::ppFalseNorthing], numbers);
+  // Each field is named as the grid definition names its parameter.
+  const auto field = [](EParameterError::TParameter parameter) {
+    return GridParameterName(parameter).Field.data();
+  };
+  TGridOptions options;
+  options.Method = method;
+  options.CentralMeridian =
+      ReadAngleField(centralMeridian, field(EParameterError::ppCentralMeridian));
+  options.A = ReadNumberField(panel.Edita, field(EParameterError::ppSemiMajorAxis), numbers);
+  options.InverseFlattening =
+      ReadNumberField(panel.Editf, field(EParameterError::ppFlattening), numbers);
+  options.K0 = ReadNumberField(panel.Editko, field(EParameterError::ppScaleFactor), numbers);
+  options.FalseEasting =
+      ReadNumberField(panel.EditEFO, field(EParameterError::ppFalseEasting), numbers);
+  options.FalseNorthing =
+      ReadNumberField(panel.EditNFO, field(EParameterError::ppFalseNorthing), numbers);
   try {
-    return TTransverseMercator(TEllipsoid::FromInverseFlattening(a, inverseFlattening), k0,
-                               meridian, falseEasting, falseNorthing, method);
+    return TGridDefinition(options).Projection();
   } catch (const EParameterError& refused) {
-    throw EFieldError(kFields[refused.Parameter()]);
+    QLineEdit* edit = nullptr;
+    switch (refused.Parameter()) {
+      case EParameterError::ppSemiMajorAxis: edit = panel.Edita; break;
+      case EParameterError::ppFlattening: edit = panel.Editf; break;
+      case EParameterError::ppScaleFactor: edit = panel.Editko; break;
+      case EParameterError::ppCentralMeridian: edit = centralMeridian; break;
+      case EParameterError::ppFalseEasting: edit = panel.EditEFO; break;
+      case EParameterError::ppFalseNorthing: edit = panel.EditNFO; break;
+      case EParameterError::ppZone:
+      case EParameterError::ppMethod:
+      case EParameterError::ppPreset: break;  // the window gives none of these
+    }
+    throw EFieldError(field(refused.Parameter()), edit);
   }
 }
 

@@ -5,6 +5,7 @@
 // with its presets, and the change events of combo boxes and spin edits as the
 // handlers rely on them.
 
+#include <QComboBox>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -20,9 +21,8 @@
 #include "kestrane/AngleMask.h"
 #include "kestrane/Errors.h"
 #include "kestrane/TransverseMercator.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/LocaleNumber.h"
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -77,20 +77,36 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
 
 // An output field: read-only, blue, selectable and copyable with the mouse, not a
 // tab stop. The blue is pure blue where that reads on the field's background, at
-// 5:1 or more (over WCAG's 4.5:1, for the thin strokes of the small font), as on
-// a light palette; on a dark one it is lightened, as little as gives that
-// contrast. It follows a change of the palette.
+// 5:1 or more (over WCAG's 4.5:1), as on a light palette; on a dark one it is
+// lightened, as little as gives that contrast. The contrast is measured on the
+// field as the style draws it: the background it really paints behind
+// read-only text (which need not be the palette's Base) against the text's
+// drawn pixels, whose thin strokes blend into the background at their edges.
+// It follows a change of the palette, the style or the font.
 void MakeOutput(QLineEdit* edit);
+
+// The windows' combo boxes: a screen reader hears each by its accessible name
+// (its label's), and its current text as its value, where Qt's own combo box
+// on X11 is named by its current text.
+class TComboBox : public QComboBox {
+  Q_OBJECT
+
+public:
+  using QComboBox::QComboBox;
+};
 
 // An editable drop-down list showing `storedText` and no item. Leaving its typed
 // text (by Enter or the focus) does not pick an item.
 QComboBox* MakeDropDown(QWidget* parent, const char* name, int left, int top, int width,
                         int height, const QStringList& items, const char* storedText);
 
-// A spin edit offering `minimum` to `maximum` in steps of 1, showing `value`.
-// Its value is always the number its text shows, an empty text counting as 0 (as
-// SpinValue reads it): when editing ends it shows "0" for an empty text, where
-// Qt's own spin box would silently bring back its last value.
+// A spin edit offering `minimum` to `maximum` in steps of 1, showing `value` in
+// the locale's digits. Its value is always the number its text shows, an empty
+// text counting as 0 (as SpinValue reads it): when editing ends it shows "0" for
+// an empty text, where Qt's own spin box would silently bring back its last
+// value. It takes digits (the locale's or ASCII ones), "+" and "-"; while the
+// user types, the number may lie outside the range ("12" in 0 to 10), and when
+// editing ends it is clamped into it ("12" becomes 10, "-3" 0).
 QSpinBox* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int width,
                        int height, int minimum, int maximum, int value);
 
@@ -133,7 +149,8 @@ QFont AngleFieldFont(const QLineEdit* field, const QFont& font,
 // user typed rather than an item's.
 int SelectedIndex(const QComboBox* box);
 
-// A spin edit's value: the integer in its text, or 0 when it holds none.
+// A spin edit's value: the integer in its text (in any script's digits), or 0
+// when it holds none.
 int SpinValue(const QSpinBox* spin);
 
 // A stored number text, with the locale's decimal separator.
@@ -141,19 +158,29 @@ QString LocalNumber(std::string_view text, const TFormatSettings& numbers);
 
 // A field of a form that does not read, or that holds a number the projection
 // refuses, named by its caption ("Easting", "datum parameter a"). Its message is
-// the one the window shows: "Error reading Easting!".
+// the one the window shows: "Error reading Easting!". Edit() is the field
+// itself, for the caret to go to.
 class EFieldError : public EConvertError {
 public:
-  explicit EFieldError(const std::string& field) : EConvertError("Error reading " + field + "!") {}
+  EFieldError(const std::string& field, QLineEdit* edit)
+      : EConvertError("Error reading " + field + "!"), edit_(edit) {}
+  QLineEdit* Edit() const { return edit_; }
+
+private:
+  QLineEdit* edit_;
 };
+
+// Puts the caret in the field of the failure, its whole text selected, so that
+// the user can type the field anew (where the field takes input).
+void SelectFieldOf(const EFieldError& failure);
 
 // The number in a field, read with the locale's separators; EFieldError naming
 // `field` when it does not read.
-long double ReadNumberField(const QLineEdit* edit, const char* field,
-                            const TFormatSettings& numbers);
+long double ReadNumberField(QLineEdit* edit, const char* field, const TFormatSettings& numbers);
 
-// Moves a shown window so that its frame stands in the middle of its screen, and
-// once more when the window manager has framed it (call it when first shown).
+// Moves a shown window so that its frame stands in the middle of its screen's
+// available area, never above or left of it, and once more when the window
+// manager has framed it (call it when first shown).
 void CentreOnScreen(QWidget* window);
 
 // Activates a form (call it once, when the form is first shown, before it is

@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-#include "platform/LocaleNumber.h"
+#include "kestrane/LocaleNumber.h"
 
 namespace kestrane {
 

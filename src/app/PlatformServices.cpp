@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 
 #include "app/AboutText.h"
@@ -166,6 +168,16 @@ QWidget* ShowDocumentWindow(QWidget* parent, const QString& path) {
   if (file.error() != QFileDevice::NoError) {
     window->setPlainText(QStringLiteral("\"%1\" could not be read: %2")
                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+  }
+  // A viewer closes as other viewers do: Escape and Ctrl+W (the platform's
+  // Close key), as well as the window manager's close.
+  QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    if (!closing.contains(keys)) closing << keys;  // one shortcut each: a key taken twice acts on neither
+  for (const QKeySequence& keys : closing) {
+    auto* shortcut = new QShortcut(keys, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
   }
   window->resize(640, 480);
   window->show();

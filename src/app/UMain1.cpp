@@ -5,17 +5,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSpinBox>
 
 
 #include "app/AboutText.h"
 #include "app/DatumFile.h"
 #include "app/PlatformServices.h"
+#include "kestrane/Errors.h"
 #include "kestrane/GridPresets.h"
 #include "kestrane/TransverseMercator.h"
 #include "ostrel/qt/TOstrel.h"
-#include "platform/Latin1.h"
+#include "kestrane/FloatEnvironment.h"
+#include "kestrane/Text.h"
 #include "platform/qt/QtLatin1.h"
 
 namespace kestrane {
@@ -28,13 +29,22 @@ namespace {
 constexpr int kClientWidth = 352;
 constexpr int kClientHeight = 347;
 
+// 1 / x, with the faults of the program's arithmetic: EZeroDivide for 0,
+// EOverflow for a quotient beyond the extended range.
+long double Reciprocal(long double x) {
+  FloatFaultCheck faults;
+  Launder(x);
+  long double quotient = 1 / x;
+  Launder(quotient);
+  faults.Check();
+  return quotient;
+}
+
 }  // namespace
 
 TForm1::TForm1(IPlatformServices& services, const TFormatSettings& numbers, QWidget* parent)
-    : QWidget(parent), services_(services), numbers_(numbers) {
-  setObjectName(QStringLiteral("Form1"));
-  MakeFixedDialog(this, QStringLiteral("Kestrane"), kClientWidth, kClientHeight);
-
+    : TKestraneForm(services, numbers, "Form1", QStringLiteral("Kestrane"), kClientWidth,
+                    kClientHeight, parent) {
   CreateControls();
   BindEvents();
 }
@@ -58,16 +68,13 @@ void TForm1::CreateControls() {
   MakeOutput(Edit1);
   MakeOutput(Edit2);
 
-  PrintBtn = MakeButton(this, "PrintBtn", 16, 304, 75, 25, "Print...", TGlyph::Printer);
   Units1 = MakeDropDown(this, "Units1", 192, 32, 73, 21, AngleUnitItems(), "Units1");
 
   SpinEdit1 = MakeSpinEdit(this, "SpinEdit1", 280, 32, 57, 22, 0, kMaxPods, 4);
 
   DatumSet = MakeDropDown(this, "DatumSet", 192, 80, 145, 21, DatumItems(), "DatumSet");
 
-  ExitBtn = MakeButton(this, "ExitBtn", 270, 304, 75, 25, "Exit...", TGlyph::Door);
-  AboutBtn = MakeButton(this, "AboutBtn", 185, 304, 75, 25, "About...", TGlyph::Books);
-  HelpBtn = MakeButton(this, "HelpBtn", 101, 304, 75, 25, "Help...", TGlyph::Question);
+  CreateCommandButtons(304);
 
   panel_ = MakeDatumPanel(this, 176, 120, numbers_);
   Panel1 = panel_.Panel;
@@ -132,54 +139,28 @@ void TForm1::CreateControls() {
                EditNFO, ExitBtn, PrintBtn, HelpBtn, AboutBtn, Ostrel1, Ostrel2, Ostrel3});
 }
 
-void TForm1::BindEvents() {
-  ConnectClick(CalcBtn, this, [this] { CalcBtnClick(CalcBtn); });
-  ConnectClick(PrintBtn, this, [this] { PrintBtnClick(PrintBtn); });
-  ConnectClick(AboutBtn, this, [this] { AboutBtnClick(AboutBtn); });
-  ConnectClick(HelpBtn, this, [this] { HelpBtnClick(HelpBtn); });
-  ConnectClick(ExitBtn, this, [this] { ExitBtnClick(ExitBtn); });
-  // A combo box changes when the user picks an item or types, never when the
-  // program sets its index; the spin edit whenever its text does.
-  ConnectComboChange(Units1, this, [this] { Units1Change(Units1); });
-  ConnectComboChange(DatumSet, this, [this] { DatumSetChange(DatumSet); });
-  ConnectSpinChange(SpinEdit1, this, [this] { SpinEdit1Change(SpinEdit1); });
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-  if (!activated_) {  // once, when first shown
-    activated_ = true;
-    ActivateForm(this, CalcBtn, [this] { FormActivate(this); });
-  }
-  QWidget::showEvent(event);
-}
-
 int TForm1::SelectedIndex(const QComboBox* box) { return kestrane::SelectedIndex(box); }
 
 int TForm1::SpinValue() const { return kestrane::SpinValue(SpinEdit1); }
 
 void TForm1::FormActivate(QObject* Sender) {
-  DatumSet->setCurrentIndex(DatumIndex(kDefaultGridPreset));
-  Units1->setCurrentIndex(0);    // "DMS"
-  SpinEdit1->setValue(Ostrel1->GetAnglePods());
+  SelectStartingItems(Ostrel1->GetAnglePods());
   DatumSetChange(Sender);
 }
 
 void TForm1::DatumSetChange(QObject*) {
-  WriteDatumPreset(panel_, SelectedIndex(DatumSet), numbers_);
+  WriteSelectedPreset(panel_);
   Edit1->clear();
   Edit2->clear();
-  Panel1->setEnabled(SelectedIndex(DatumSet) == DatumIndex("Custom"));  // only "Custom" is editable
 }
 
 void TForm1::Units1Change(QObject*) {
-  const int index = SelectedIndex(Units1);
-  const auto units = AngleUnits();
-  if (index < 0 || index >= static_cast<int>(units.size())) return;
-  const TAngleUnit& unit = units[static_cast<std::size_t>(index)];
-  Ostrel1->SetAngleMask(unit.Latitude);
-  Ostrel2->SetAngleMask(unit.Longitude);
-  Ostrel3->SetAngleMask(unit.Longitude);
-  SpinEdit1->setValue(unit.Pods);  // runs SpinEdit1Change when the shown value changes
+  const TAngleUnit* unit = SelectedUnit();
+  if (!unit) return;
+  Ostrel1->SetAngleMask(unit->Latitude);
+  Ostrel2->SetAngleMask(unit->Longitude);
+  Ostrel3->SetAngleMask(unit->Longitude);
+  SpinEdit1->setValue(unit->Pods);  // runs SpinEdit1Change when the shown value changes
 }
 
 void TForm1::SpinEdit1Change(QObject*) {
@@ -190,46 +171,44 @@ void TForm1::SpinEdit1Change(QObject*) {
 
 void TForm1::CalcBtnClick(QObject*) {
   try {
+    // The parameters, read with the locale's decimal separator; f is 1 divided
+    // by the inverse flattening.
+    const long double a = StrToFloat(ToLatin1(Edita->text()), numbers_);
+    const long double f = Reciprocal(StrToFloat(ToLatin1(Editf->text()), numbers_));
+    const long double k0 = StrToFloat(ToLatin1(Editko->text()), numbers_);
+    const long double falseEasting = StrToFloat(ToLatin1(EditEFO->text()), numbers_);
+    const long double falseNorthing = StrToFloat(ToLatin1(EditNFO->text()), numbers_);
     // Each angle is taken as its text shows it, at the displayed decimals.
-    const long double latitude = ReadAngleField(Ostrel1, "Latitude");
-    const long double longitude = ReadAngleField(Ostrel2, "Longitude");
-    // The parameters are read, and checked, as the projection reads them; the
-    // conversion is Redfearn's series as they stand, on those numbers.
-    const TTransverseMercator projection = ReadProjection(panel_, Ostrel3, pmRedfearn, numbers_);
-    const TEllipsoid& ellipsoid = projection.Ellipsoid();
+    for (TOstrel* field : {Ostrel1, Ostrel2, Ostrel3}) field->UpdateAngleFromText();
     const TGridCoordinates grid = GeographicToGrid(
-        latitude, longitude, projection.CentralMeridian(), ellipsoid.A(), ellipsoid.F(),
-        projection.K0(), projection.FalseEasting(), projection.FalseNorthing());
-    const std::string easting = FloatToStrF(grid.Easting, ffNumber, 14, 3, numbers_);
-    const std::string northing = FloatToStrF(grid.Northing, ffNumber, 14, 3, numbers_);
-    Edit1->setText(FromLatin1(easting));
-    Edit2->setText(FromLatin1(northing));
-  } catch (const EFieldError& failure) {
-    services_.ShowMessage(this, FromLatin1(failure.what()));
+        Ostrel1->GetAngleDegreeValue(), Ostrel2->GetAngleDegreeValue(),
+        Ostrel3->GetAngleDegreeValue(), a, f, k0, falseEasting, falseNorthing);
+    const QString easting = ShownMetres(grid.Easting);
+    const QString northing = ShownMetres(grid.Northing);
+    Edit1->setText(easting);
+    Edit2->setText(northing);
   } catch (const std::exception&) {
-    // An arithmetic fault of the conversion.
     services_.ShowMessage(this, QStringLiteral("Error reading datum parameters!"));
   }
 }
 
+QString TForm1::ShownMetres(long double metres) const {
+  // Three decimals with thousands separators. A result of 10^14 m or more,
+  // which would be written in the scientific form, is no distance on the earth
+  // (a semi-major axis of 1e4000, say) and is refused.
+  const std::string text = FloatToStrF(metres, ffNumber, 14, 3, numbers_);
+  if (text.find('E') != std::string::npos)
+    throw EConvertError("a result too large to show: " + text);
+  return FromLatin1(text);
+}
+
 void TForm1::PrintBtnClick(QObject* Sender) {
-  if (services_.Confirm(this, QStringLiteral("Print results to the default printer?")) == mrYes) {
-    CalcBtnClick(Sender);
-    services_.PrintForm(this);  // a printer failure escapes to the error box
-  }
+  TKestraneForm::PrintBtnClick(Sender);
   CreateDatumFileIfAbsent();
 }
 
-void TForm1::AboutBtnClick(QObject*) {
-  services_.ShowInformation(this, QStringLiteral("About"), AboutText());
-}
+QString TForm1::AboutText() const { return kestrane::AboutText(); }
 
-void TForm1::HelpBtnClick(QObject*) {
-  services_.OpenDocument(this, QStringLiteral("Readme.txt"));
-}
-
-void TForm1::ExitBtnClick(QObject*) {
-  if (services_.Confirm(this, QStringLiteral("Bye for now?")) == mrYes) close();
-}
+QWidget* TForm1::FirstFocus() const { return CalcBtn; }
 
 }  // namespace kestrane

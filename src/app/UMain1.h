@@ -2,12 +2,11 @@
 // The main form: the three angle fields, the datum parameters, "Calc EN" and the
 // four commands along the bottom.
 
-#include <QWidget>
-
 #include <string_view>
 
 #include "app/FormParts.h"
-#include "platform/LocaleNumber.h"
+#include "app/KestraneForm.h"
+#include "kestrane/LocaleNumber.h"
 
 class QComboBox;
 class QFrame;
@@ -21,7 +20,7 @@ namespace kestrane {
 class IPlatformServices;
 class TOstrel;
 
-class TForm1 : public QWidget {
+class TForm1 : public TKestraneForm {
   Q_OBJECT
 
 public:
@@ -29,26 +28,19 @@ public:
   // and reaches dialogs, the printer and other programs through `services`.
   TForm1(IPlatformServices& services, const TFormatSettings& numbers, QWidget* parent = nullptr);
 
-  // Components, in stored order.
+  // Components, in stored order; CalcBtn, PrintBtn, Units1, SpinEdit1,
+  // DatumSet, ExitBtn, AboutBtn and HelpBtn are the base's.
   QLabel* Label1;
   QLabel* Label2;
   QLabel* Label3;
-  QPushButton* CalcBtn;
   QLabel* Label4;
   QLineEdit* Edit1;
   QLabel* Label5;
   QLineEdit* Edit2;
-  QPushButton* PrintBtn;
-  QComboBox* Units1;
-  QSpinBox* SpinEdit1;
-  QComboBox* DatumSet;
   QLabel* Label6;
   QLabel* Label7;
   QLabel* Label8;
-  QPushButton* ExitBtn;
-  QPushButton* AboutBtn;
   QFrame* Bevel1;
-  QPushButton* HelpBtn;
   QFrame* Panel1;
   QLineEdit* Edita;
   QLineEdit* Editf;
@@ -66,16 +58,16 @@ public:
   TOstrel* Ostrel2;
   TOstrel* Ostrel3;
 
-  // Handlers; each takes the object that raised the event and ignores it.
-  void CalcBtnClick(QObject* Sender);
-  void FormActivate(QObject* Sender);
-  void Units1Change(QObject* Sender);
-  void SpinEdit1Change(QObject* Sender);
-  void PrintBtnClick(QObject* Sender);
-  void AboutBtnClick(QObject* Sender);
-  void ExitBtnClick(QObject* Sender);
-  void HelpBtnClick(QObject* Sender);
-  void DatumSetChange(QObject* Sender);
+  // Handlers; each takes the object that raised the event and ignores it. The
+  // About, Help and Exit commands are the base's.
+  void CalcBtnClick(QObject* Sender) override;
+  void FormActivate(QObject* Sender) override;
+  void Units1Change(QObject* Sender) override;
+  void SpinEdit1Change(QObject* Sender) override;
+  // The base's print command, then "Kestrane_Datum.txt" created where it is
+  // absent, whatever the answer; not after a printer failure.
+  void PrintBtnClick(QObject* Sender) override;
+  void DatumSetChange(QObject* Sender) override;
 
   // The index of the item the combo box shows, or -1 while its text is one the
   // user typed rather than an item's.
@@ -84,16 +76,14 @@ public:
   int SpinValue() const;
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  QString AboutText() const override;
+  QWidget* FirstFocus() const override;
 
 private:
   void CreateControls();
-  void BindEvents();
-  QString LocalNumber(std::string_view text) const { return kestrane::LocalNumber(text, numbers_); }
+  // The text of an output for `metres`; EConvertError for one it cannot show.
+  QString ShownMetres(long double metres) const;
 
-  IPlatformServices& services_;
-  TFormatSettings numbers_;
-  bool activated_ = false;
   TDatumPanel panel_{};
 };
 

@@ -6,7 +6,7 @@
 #include "app/PlatformServices.h"
 #include "app/LocaleSettings.h"
 #include "app/UMain1.h"
-#include "platform/FloatEnvironment.h"
+#include "kestrane/FloatEnvironment.h"
 
 int main(int argc, char** argv) {
   kestrane::QtPlatformServices services;

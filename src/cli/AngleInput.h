@@ -1,26 +1,18 @@
 #pragma once
-// Reading the angles a user types on the command line or in a file: signed
-// decimal degrees, or a text in one of the angle field's layouts, recognised by
-// its symbols and read exactly as the field reads it.
-//
-// Symbols (blanks between them are ignored):
-//   degree sign   "°" or "d"          after the degrees
-//   minute sign   "'"                 after the minutes
-//   second sign   "\""                after the seconds
-//   sign          leading "+" or "-"  the Sign layouts
-//   hemisphere    trailing N, S, E, W (either case): N/S the latitude layouts,
-//                 E/W the longitude layouts
-// The decimal places are the digits after "." in the last component; only the
-// last component may have them. "33°39'42.665\"S" reads as amLatDMS with 3
-// decimal places; "-33.5°" as amSignDEG; "33.5S" and "33.5°S" as decimal degrees
-// with a hemisphere, read like "-33.5°" in amSignDEG.
+// Reading the coordinates a user types on the command line or in a file:
+// metres, and angles in any of the forms of kestrane/AngleReading.h (signed
+// decimal degrees, or degrees, minutes and seconds recognised by their symbols
+// and read exactly as the angle field reads them). What is the command line's
+// own: the kind of each coordinate and the hemisphere letters it allows, and
+// its errors (EConvertError, or ELineError where a failed line costs one
+// exception).
 
 #include <cstdint>
 #include <string_view>
 
-#include "cli/Blanks.h"
-#include "kestrane/AngleMask.h"
-#include "platform/NumberText.h"
+#include "Blanks.h"
+#include "kestrane/AngleReading.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 
@@ -31,6 +23,7 @@ enum class TCoordinateKind : std::uint8_t {
   Longitude,  // the same, not with N or S
   Meridian,   // a longitude given as an option: not with N or S
   Angle,      // a decimal number of degrees or an angle text, any hemisphere
+  Text,       // a text its conversion reads itself (an MGRS reference), not ReadCoordinate
 };
 
 // The one place that decides how a coordinate text reads (blanks around it
@@ -44,17 +37,9 @@ enum class TCoordinateKind : std::uint8_t {
 inline long double ReadCoordinate(std::string_view text, TCoordinateKind kind, std::string_view unreadable,
                                   char decimalPoint = '.');
 
-struct TAngleReading {
-  long double Value = 0;   // decimal degrees
-  TAngleMask Mask = amNone;  // the layout recognised; amNone for a plain decimal number
-  int Pods = 0;            // its decimal places
-  char Hemisphere = 0;     // 'N', 'S', 'E', 'W', or 0 when the text has none
-};
-
-// Reads an angle text (UTF-8). A plain decimal number (with an optional sign and
-// exponent, as the number reading takes it) is decimal degrees as they stand; any
-// other text is recognised as above and handed to the angle field's reading.
-// Throws EConvertError whose message quotes the text and says what is wrong.
+// Reads an angle text (UTF-8) as the library's ReadAngleText does
+// (kestrane/AngleReading.h). Throws EConvertError whose message quotes the
+// text and says what is wrong.
 TAngleReading ReadAngleText(std::string_view utf8, char decimalPoint = '.');
 // The same, throwing ELineError(failureSummary, the same message) instead: a
 // failed line costs one exception, not two.

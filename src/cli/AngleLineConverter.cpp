@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/AngleInput.h"
-#include "cli/AngleOutput.h"
-#include "cli/Blanks.h"
-#include "cli/Converters.h"
-#include "cli/LineError.h"
-#include "kestrane/Errors.h"
+#include "AngleInput.h"
+#include "AngleOutput.h"
+#include "Blanks.h"
+#include "Converters.h"
+#include "LineError.h"
 
 namespace kestrane {
 
@@ -23,11 +22,7 @@ void TAngleLineConverter::Convert(std::string_view line, TTextBuffer& out) const
     out.Append(std::string_view(digits, static_cast<std::size_t>(n)));
     return;
   }
-  try {
-    out.Append(AngleFieldText(value, settings_.To, settings_.Pods, settings_.DecimalPoint));
-  } catch (const EConvertError& e) {
-    throw ELineError("cannot write angle", e.what());
-  }
+  out.Append(AngleFieldText(value, settings_.To, settings_.Decimals, settings_.DecimalPoint));
 }
 
 void TAngleLineConverter::AppendFailureLine(std::string_view, std::string_view summary,

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cli/Blanks.h"
-#include "cli/ByteScan.h"
+#include "Blanks.h"
+#include "ByteScan.h"
 
 namespace kestrane {
 

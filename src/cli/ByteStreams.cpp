@@ -1,4 +1,4 @@
-#include "cli/ByteStreams.h"
+#include "ByteStreams.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

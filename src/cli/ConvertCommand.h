@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "cli/ByteStreams.h"
-#include "cli/Converters.h"
-#include "cli/DatumConverter.h"
-#include "cli/GeodesicConverters.h"
-#include "cli/PointConverters.h"
+#include "ByteStreams.h"
+#include "Converters.h"
+#include "DatumConverter.h"
+#include "GeodesicConverters.h"
+#include "PointConverters.h"
+#include "ReferenceConverters.h"
+#include "ShiftConverter.h"
 #include "kestrane/Errors.h"
 
 namespace kestrane {
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailedLines = 1;  // a line, an input file or the output failed
+inline constexpr int kExitFailedLines = 1;  // a line, an input file, a grid file or the output failed
 inline constexpr int kExitUsage = 2;        // bad options; nothing was read
 
 // A command line that cannot be run; the message says why.
@@ -26,15 +28,25 @@ public:
   using Exception::Exception;
 };
 
+// A file the options name that cannot be used (a grid file that cannot be
+// read, or is damaged): exit status 1, with the reason, and nothing read.
+class EFileError : public Exception {
+public:
+  using Exception::Exception;
+};
+
 struct TCommandLine {
-  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Geodesic, Line } Command = TCommand::Help;
-  TGridSettings Grid;  // the projection, for grid, geo and zone
+  enum class TCommand { Help, Grid, Geo, Zone, Angle, Datum, Shift, Geodesic, Line, Ref };
+  TCommand Command = TCommand::Help;
+  TGridSettings Grid;  // each command's own settings
   TGeoSettings Geo;
   TZoneSettings Zone;
   TRecordSettings Records;
   TAngleSettings Angle;
   TDatumSettings Datum;
+  TShiftSettings Shift;
   TGeodesicSettings Geodesic;  // geodesic and line
+  TReferenceSettings Reference;
   std::vector<std::string> Operands;  // files ("-" is standard input); angle's: angles
   unsigned Threads = 0;               // 0: as many as the processors the program may use
 };

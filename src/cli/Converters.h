@@ -1,12 +1,12 @@
 #pragma once
 // The line conversions of kestrane-convert, and where a new command plugs in.
 //
-// A point conversion (grid, geo, zone) turns the texts of a point's
-// coordinates into result fields. The record converter finds those
-// coordinates in each line, blank-separated or a CSV row under a header row,
-// and writes the line's output around the results: the other fields passed
-// through, the error column, the header row extended. "angle" converts a line
-// that is one angle.
+// A point conversion (grid, geo, zone, datum, geodesic, line) turns the texts
+// of a point's coordinates into result fields. The record converter finds
+// those coordinates in each line, blank-separated or a CSV row under a header
+// row, and writes the line's output around the results: the other fields
+// passed through, the error column, the header row extended. "angle" converts
+// a line that is one angle.
 //
 // Adding a command whose lines hold coordinates (a datum transformation's
 // LAT LON [H], a geodesic's LAT1 LON1 LAT2 LON2, ...):
@@ -20,17 +20,21 @@
 //  2. Derive a TPointConverter: Fields() gives that list and the names of its
 //     result columns; Convert() reads the texts (TPointFields::Read, the one
 //     reading of a coordinate) and appends the results in the line's
-//     TFieldStyle: numbers with AppendNumbers, texts with AppendTextField,
-//     the style's separator between them. It is called concurrently, so it
-//     keeps no state per line; it throws ELineError for a line that cannot
-//     convert. (tests/cli/RecordConverterTest.cpp has one of three
-//     coordinates, the last optional.)
-//  3. Add the command to the tables of cli/ConvertCommand.cpp: kCommands (its
+//     TFieldStyle: numbers with AppendNumbers, angles with AppendAngle
+//     (cli/AngleOutput.h), texts with AppendTextField, the style's separator
+//     between them. It is called concurrently, so it keeps no state per line;
+//     it throws ELineError for a line that cannot convert (LineResult in
+//     cli/LineError.h turns the core's refusal into one). (tests/cli/
+//     RecordConverterTest.cpp has one of three coordinates, the last
+//     optional.)
+//  3. Add the command to the tables of cli/CommandOptions.cpp: kCommands (its
 //     name, its coordinate list, a function building its point converter
 //     from the command line); its bit in kRecords, which gives it --csv,
-//     --delimiter and --columns, and in kProjecting if it takes the
-//     projection of the datum options; kOptions for its own options (name,
-//     commands, handler).
+//     --delimiter and --columns, and in kGridCommands if it works on the grid
+//     of the grid options (--preset, --a, --k0, ...), or in
+//     kEllipsoidCommands if on their ellipsoid alone; kOptions for its own
+//     options (name, commands, handler). What the options give is built, and
+//     checked, before any line is read (cli/Builders.h).
 //
 // TRecordConverters then gives the command, unchanged and as for grid: CSV
 // with a header row (its names found in any case, blanks ignored; a header
@@ -46,10 +50,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/AngleInput.h"
-#include "cli/LinePipeline.h"
+#include "AngleInput.h"
+#include "LinePipeline.h"
 #include "kestrane/AngleMask.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 
@@ -167,7 +171,7 @@ private:
 struct TAngleSettings {
   bool ToValue = false;    // write decimal degrees, 21 significant digits
   TAngleMask To = amDMS;   // otherwise this layout
-  int Pods = 4;
+  int Decimals = 4;        // of the last component
   char DecimalPoint = '.';  // of the angles read and written
 };
 

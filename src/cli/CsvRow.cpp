@@ -1,4 +1,4 @@
-#include "cli/CsvRow.h"
+#include "CsvRow.h"
 
 namespace kestrane {
 

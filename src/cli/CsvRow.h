@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/ByteScan.h"
-#include "platform/TextBuffer.h"
+#include "ByteScan.h"
+#include "kestrane/TextBuffer.h"
 
 namespace kestrane {
 

@@ -1,13 +1,14 @@
-#include "cli/DatumConverter.h"
+#include "DatumConverter.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/CaseInsensitive.h"
-#include "cli/LineError.h"
-#include "cli/QuotedInput.h"
-#include "platform/NumberText.h"
+#include "LineError.h"
+#include "kestrane/Crs.h"
+#include "kestrane/QuotedInput.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 
@@ -107,7 +108,7 @@ TDatumPointConverter::TDatumPointConverter(const TDatumSettings& settings)
     : settings_(settings),
       chain_(*settings_.Chain),
       zoneIn_(chain_.Options().In == ctGrid && chain_.Options().Grid.EachPointHasItsZone()),
-      zoneOut_(chain_.Options().Out == ctGrid && chain_.Options().Grid.EachPointHasItsZone()),
+      zoneOut_(chain_.Options().Out == ctGrid && chain_.OutputGrid().EachPointHasItsZone()),
       heightIn_(chain_.Options().In != ctGeocentric),
       fields_{DatumCoordinates(chain_.Options().In, zoneIn_), {}} {
   const std::string prefix = Lowered(DatumDefinition(chain_.Options().To).Name) + "_";
@@ -123,6 +124,7 @@ TDatumPointConverter::TDatumPointConverter(const TDatumSettings& settings)
       resultNames_ = {"x", "y", "z"};
       break;
   }
+  if (settings_.GeoidError) resultNames_.push_back("height_uncertainty");
   for (std::string& name : resultNames_) name.insert(0, prefix);
   for (const std::string& name : resultNames_) fields_.Results.push_back(name);
 }
@@ -137,9 +139,32 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   const bool height = !heightIn_ || !coordinates[i + 2].empty();
   point.Coordinates[2] = height ? fields_.Read(i + 2, coordinates[i + 2], style) : 0;
 
+  // With the geoid: AHD heights in, taken to ellipsoidal heights at the point
+  // given; AHD heights out, from the ellipsoidal heights at the point found;
+  // N's uncertainty at the end whose heights are AHD.
+  const TDatumSettings& s = settings_;
+  const bool ahdIn = s.HeightIn == THeightKind::Ahd, ahdOut = s.HeightOut == THeightKind::Ahd;
+  if ((ahdIn || ahdOut) && !height) throw ELineError("missing height", "an AHD height needs a height");
+  const auto geographic = [](const TChainPoint& p, const std::shared_ptr<const TDatumChain>& toGeographic) {
+    const TChainPoint g = toGeographic ? toGeographic->Convert(p) : p;
+    return TLatitudeLongitude{g.Coordinates[0], g.Coordinates[1]};
+  };
   TChainPoint result;
+  long double uncertainty = 0;
   try {
+    TLatitudeLongitude in{};
+    if (ahdIn) {
+      in = geographic(point, s.InGeographic);
+      point.Coordinates[2] = s.Geoid->EllipsoidalHeight(in, point.Coordinates[2]);
+    }
     result = chain_.Convert(point);
+    if (ahdOut) {
+      const TLatitudeLongitude at = geographic(result, s.OutGeographic);
+      result.Coordinates[2] = s.Geoid->GeoidHeight(at, result.Coordinates[2]);
+      if (s.GeoidError) uncertainty = s.GeoidError->Separation(at);
+    } else if (s.GeoidError) {
+      uncertainty = s.GeoidError->Separation(in);
+    }
   } catch (const EOutsideGrid& e) {
     throw ELineError("outside the grid file", e.what());
   } catch (const EConvertError& e) {
@@ -169,10 +194,63 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
          {result.Coordinates[1], decimals},
          {result.Coordinates[2], kDatumHeightDecimals}},
         style);
+    if (s.GeoidError) {
+      out.Append(style.Separator);
+      AppendNumbers(out, {{uncertainty, kDatumHeightDecimals}}, style);
+    }
     return;
   }
   AppendNumbers(out, {{result.Coordinates[0], decimals}, {result.Coordinates[1], decimals}}, style);
   if (style.Csv) out.Append(style.Separator);  // the row keeps its empty height field
+}
+
+// The EPSG codes, a datum to a line: its geographic, geocentric and
+// projected systems, the projected ones as ranges of zones.
+std::string CrsCodesText() {
+  std::string text =
+      "EPSG codes (--from, --to in place of a datum, as EPSG:CODE or CODE): each says the\n"
+      "coordinates, as --in or --out would, and the zone; geographic ones are latitude,\n"
+      "longitude [, height], projected ones easting, northing:\n";
+  const std::vector<TCrsCode>& codes = CrsCodes();
+  for (std::size_t i = 0; i < codes.size();) {
+    const TDatum datum = codes[i].Datum;
+    std::string name(DatumDefinition(datum).Name);
+    name.resize(10, ' ');
+    std::string line = "  " + name;
+    bool first = true;
+    for (; i < codes.size() && codes[i].Datum == datum;) {
+      const TCrsCode& c = codes[i];
+      std::string item;
+      if (c.Kind == ckProjected) {
+        std::size_t last = i;
+        while (last + 1 < codes.size() && codes[last + 1].Datum == datum &&
+               codes[last + 1].Kind == ckProjected && codes[last + 1].Hemisphere == c.Hemisphere)
+          ++last;
+        const TCrs crs = ResolveCrs(c.Code);
+        const std::string grid = crs.Name.substr(crs.Name.find("/ ") + 2, 3);  // MGA, AMG, UTM
+        item = grid + " zones " + std::to_string(c.Zone) + "-" + std::to_string(codes[last].Zone) +
+               (c.Hemisphere == hmNorth ? " north" : grid == "UTM" ? " south" : "") + " " +
+               std::to_string(c.Code) + "-" + std::to_string(codes[last].Code);
+        i = last + 1;
+      } else {
+        item = std::string(c.Kind == ckGeographic2D   ? "geographic "
+                           : c.Kind == ckGeographic3D ? "geographic 3D "
+                                                      : "geocentric ") +
+               std::to_string(c.Code);
+        ++i;
+      }
+      if (!first && line.size() + 2 + item.size() > 78) {
+        text += line + ",\n";
+        line = std::string(12, ' ');
+      } else if (!first) {
+        line += ", ";
+      }
+      line += item;
+      first = false;
+    }
+    text += line + "\n";
+  }
+  return text;
 }
 
 std::string DatumListText() {
@@ -183,6 +261,10 @@ std::string DatumListText() {
     text += "  " + name + std::string(d.Title) + ", on " + std::string(d.Ellipsoid) +
             " (a = " + ParameterText(d.A) + " m, 1/f = " + ParameterText(d.InverseFlattening) +
             ")\n";
+    if (d.AtEpoch) text += "            a frame at an epoch: its coordinates move with the plate (--epoch)\n";
+    if (d.Ensemble)
+      text += "            an ensemble known to 2 m: to and from itself alone (its grid and geographic\n"
+              "            coordinates)\n";
   }
   text +=
       "\nTransformations, each as published and reversed the other way (coordinate frame\n"
@@ -210,7 +292,10 @@ std::string DatumListText() {
   }
   text +=
       "\nOther pairs go through GDA94 and GDA2020: AGD66 and AGD84 to GDA94, GDA94 to GDA2020,\n"
-      "GDA2020 to ITRF2014 (AGD66 to GDA2020 takes two steps).\n";
+      "GDA2020 to ITRF2014 and ATRF2014 (AGD66 to GDA2020 takes two steps). ITRF2014 or\n"
+      "ATRF2014 at one epoch to either at another (--epoch, --to-epoch) goes to GDA2020 at the\n"
+      "one and back at the other.\n";
+  text.append("\n").append(CrsCodesText());
   return text;
 }
 

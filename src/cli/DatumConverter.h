@@ -10,29 +10,42 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Converters.h"
+#include "Converters.h"
 #include "kestrane/DatumChain.h"
+#include "kestrane/Grids.h"
 
 namespace kestrane {
 
 // Decimals of heights in every output, and the defaults of the others.
 inline constexpr int kDatumHeightDecimals = 4;
-inline constexpr int kDatumGridDecimals = 3;        // E, N (--precision)
-inline constexpr int kDatumGeocentricDecimals = 4;  // X, Y, Z (--precision)
-inline constexpr int kDatumDegreeDecimals = 10;     // latitude, longitude (--pods)
+inline constexpr int kDatumGridDecimals = 3;        // E, N (--decimals, --precision)
+inline constexpr int kDatumGeocentricDecimals = 4;  // X, Y, Z (--decimals, --precision)
+inline constexpr int kDatumDegreeDecimals = 10;     // latitude, longitude (--decimals, --pods)
 
-// The texts of datum's own options, kept until all options are in (the
-// coordinates of --columns depend on --in and --zone).
+// The texts of datum's own options, and shift's, kept until all options are
+// in (the coordinates of --columns depend on --in and --zone).
 struct TDatumTexts {
-  std::optional<std::string> From, To, Epoch, GridFile, In, Out, Precision, Pods, Columns, Method;
+  std::optional<std::string> From, To, Epoch, ToEpoch, GridFile, In, Out, Columns;
+  std::optional<std::string> GeoidFile, GeoidErrorFile, Interpolation, HeightIn, HeightOut;
   bool List = false;
+  bool Inverse = false;  // shift --inverse
 };
+
+// The heights a line holds or is written with: ellipsoidal, or above the
+// geoid (AHD, H = h − N, N from --geoid).
+enum class THeightKind { Ellipsoidal, Ahd };
 
 struct TDatumSettings {
   bool List = false;  // datum --list: the datums and transformations, nothing converted
   // Built from the options before any line is read (a grid file read once).
   std::shared_ptr<const TDatumChain> Chain;
   int Decimals = kDatumGridDecimals;  // of E, N; of X, Y, Z; of latitude and longitude
+  // --geoid and --geoid-error, and the heights in and out; for grid
+  // coordinates, the chains that give their latitude and longitude on their
+  // own datum, where the geoid is looked up.
+  std::shared_ptr<const TGeoidGrid> Geoid, GeoidError;
+  THeightKind HeightIn = THeightKind::Ellipsoidal, HeightOut = THeightKind::Ellipsoidal;
+  std::shared_ptr<const TDatumChain> InGeographic, OutGeographic;
 };
 
 // The coordinates of datum's lines: LAT LON [H] (geographic), E N [H] (grid),

@@ -1,51 +1,15 @@
-#include "cli/GeodesicConverters.h"
+#include "GeodesicConverters.h"
 
 #include <string>
 
-#include "cli/AngleOutput.h"
-#include "cli/LineError.h"
-#include "kestrane/AngleText.h"
+#include "AngleOutput.h"
+#include "LineError.h"
 #include "kestrane/Errors.h"
-#include "platform/Latin1.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 
 namespace {
-
-// What an angle of the output is, and so the layouts it is written in.
-enum class TAngleRole { Azimuth, Latitude, Longitude };
-
-TAngleMask LayoutOf(TAngleRole role, TGeoFormat to) {
-  const bool dms = to == TGeoFormat::DMS;
-  switch (role) {
-    case TAngleRole::Latitude: return dms ? amLatDMS : amLatDM;
-    case TAngleRole::Longitude: return dms ? amLongDMS : amLongDM;
-    case TAngleRole::Azimuth: break;
-  }
-  return dms ? amDMS : amDM;
-}
-
-// The text the angle field shows for an angle in the role's layout (UTF-8).
-std::string AngleTextOf(long double degrees, TAngleRole role, TGeoFormat to, int pods,
-                        const TFieldStyle& style) {
-  try {
-    return AngleFieldText(degrees, LayoutOf(role, to), pods, style.DecimalPoint);
-  } catch (const EConvertError& e) {
-    throw ELineError("cannot write angle", e.what());
-  }
-}
-
-// An angle in decimal degrees with `pods` decimals, or as the angle field
-// shows it in the role's layout, a field of the line's style.
-void AppendAngle(TTextBuffer& out, long double degrees, TAngleRole role, TGeoFormat to, int pods,
-                 const TFieldStyle& style) {
-  if (to == TGeoFormat::Degrees) {
-    AppendFixed(out, degrees, pods, style.DecimalPoint);
-    return;
-  }
-  AppendTextField(out, AngleTextOf(degrees, role, to, pods, style), style);
-}
 
 // An azimuth or bearing in [0°, 360°): one that rounds to 360° at the decimals
 // shown is written as 0°, the same direction.
@@ -53,25 +17,17 @@ void AppendAzimuth(TTextBuffer& out, long double degrees, const TGeodesicSetting
                    const TFieldStyle& style) {
   if (s.To == TGeoFormat::Degrees) {
     const std::size_t start = out.Size();
-    AppendFixed(out, degrees, s.AnglePods(), style.DecimalPoint);
+    AppendFixed(out, degrees, s.AngleDecimals(), style.DecimalPoint);
     if (out.View().substr(start, 3) != "360") return;
     out.Truncate(start);
-    AppendFixed(out, 0, s.AnglePods(), style.DecimalPoint);
+    AppendFixed(out, 0, s.AngleDecimals(), style.DecimalPoint);
     return;
   }
-  std::string text = AngleTextOf(degrees, TAngleRole::Azimuth, s.To, s.AnglePods(), style);
-  if (text.compare(0, 3, "360") == 0) text = AngleTextOf(0, TAngleRole::Azimuth, s.To, s.AnglePods(), style);
+  // Judged on the text itself, before a CSV field's quotes.
+  const TAngleMask layout = LayoutOf(TAngleRole::Azimuth, s.To);
+  std::string text = AngleFieldText(degrees, layout, s.AngleDecimals(), style.DecimalPoint);
+  if (text.compare(0, 3, "360") == 0) text = AngleFieldText(0, layout, s.AngleDecimals(), style.DecimalPoint);
   AppendTextField(out, text, style);
-}
-
-// A geodesy routine's refusal of a value that has no answer.
-template <class Solve>
-auto Solved(std::string_view summary, Solve solve) {
-  try {
-    return solve();
-  } catch (const EConvertError& e) {
-    throw ELineError(summary, e.what());
-  }
 }
 
 }  // namespace
@@ -133,27 +89,30 @@ void TGeodesicPointConverter::Convert(std::span<const std::string_view> coordina
   if (direct_) {
     const long double azimuth = fields_.Read(2, coordinates[2], style);
     const long double distance = fields_.Read(3, coordinates[3], style);
-    const TGeodesicDirect end = Solved(
+    const TGeodesicDirect end = LineResult(
         "no such point", [&] { return s.Geodesic->Direct(latitude1, longitude1, azimuth, distance); });
-    AppendAngle(out, end.Latitude, TAngleRole::Latitude, s.To, s.AnglePods(), style);
+    AppendAngle(out, end.Latitude, TAngleRole::Latitude, s.To, s.AngleDecimals(), style);
     out.Append(style.Separator);
-    AppendAngle(out, end.Longitude, TAngleRole::Longitude, s.To, s.AnglePods(), style);
+    AppendAngle(out, end.Longitude, TAngleRole::Longitude, s.To, s.AngleDecimals(), style);
     out.Append(style.Separator);
     AppendAzimuth(out, end.Azimuth21, s, style);
     return;
   }
   const long double latitude2 = fields_.Read(2, coordinates[2], style);
   const long double longitude2 = fields_.Read(3, coordinates[3], style);
-  const TGeodesicInverse line = Solved(
+  const TGeodesicInverse line = LineResult(
       "no such point", [&] { return s.Geodesic->Inverse(latitude1, longitude1, latitude2, longitude2); });
   // The common case in one call, its numbers written side by side: no
   // azimuth below 359° rounds to 360° at any decimals.
   if (s.To == TGeoFormat::Degrees && line.Azimuth12 < 359 && line.Azimuth21 < 359) {
-    AppendNumbers(out, {{line.Distance, s.Precision}, {line.Azimuth12, s.AnglePods()}, {line.Azimuth21, s.AnglePods()}},
+    AppendNumbers(out,
+                  {{line.Distance, s.MetreDecimals},
+                   {line.Azimuth12, s.AngleDecimals()},
+                   {line.Azimuth21, s.AngleDecimals()}},
                   style);
     return;
   }
-  AppendFixed(out, line.Distance, s.Precision, style.DecimalPoint);
+  AppendFixed(out, line.Distance, s.MetreDecimals, style.DecimalPoint);
   out.Append(style.Separator);
   AppendAzimuth(out, line.Azimuth12, s, style);
   out.Append(style.Separator);
@@ -172,17 +131,17 @@ void TLinePointConverter::Convert(std::span<const std::string_view> coordinates,
   const TGeodesicSettings& s = settings_;
   long double values[4];
   for (std::size_t i = 0; i < 4; ++i) values[i] = fields_.Read(i, coordinates[i], style);
-  const TLineReduction r = Solved("outside the projection", [&] {
+  const TLineReduction r = LineResult("outside the projection", [&] {
     return fromGrid_ ? s.Reductions->FromGrid(values[0], values[1], values[2], values[3])
                      : s.Reductions->FromGeographic(values[0], values[1], values[2], values[3]);
   });
-  AppendFixed(out, r.Distance, s.Precision, style.DecimalPoint);
+  AppendFixed(out, r.Distance, s.MetreDecimals, style.DecimalPoint);
   for (const long double azimuth : {r.Azimuth12, r.Azimuth21}) {
     out.Append(style.Separator);
     AppendAzimuth(out, azimuth, s, style);
   }
   out.Append(style.Separator);
-  AppendFixed(out, r.PlaneDistance, s.Precision, style.DecimalPoint);
+  AppendFixed(out, r.PlaneDistance, s.MetreDecimals, style.DecimalPoint);
   for (const long double bearing : {r.PlaneBearing, r.GridBearing12, r.GridBearing21}) {
     out.Append(style.Separator);
     AppendAzimuth(out, bearing, s, style);

@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "cli/Converters.h"
-#include "cli/PointConverters.h"
+#include "Converters.h"
+#include "PointConverters.h"
 #include "kestrane/Geodesic.h"
 #include "kestrane/GridReductions.h"
 
@@ -19,7 +19,7 @@ namespace kestrane {
 inline constexpr int kArcToChordDecimals = 3;
 // Decimals of angles in degrees, and of the last component of DMS and DM, by default.
 inline constexpr int kGeodesicDegreeDecimals = 9;
-inline constexpr int kGeodesicAnglePods = 4;
+inline constexpr int kGeodesicLayoutDecimals = 4;
 
 // The coordinates of geodesic --inverse's lines and line --in geo's: LAT1 LON1
 // LAT2 LON2.
@@ -38,11 +38,13 @@ struct TGeodesicSettings {
   std::optional<TProblem> Problem;            // geodesic: --inverse or --direct
   std::optional<bool> FromGrid;               // line: --in grid, or --in geo
   TGeoFormat To = TGeoFormat::Degrees;        // the angles: degrees, DMS or DM
-  std::optional<int> Pods;  // decimals of the angles' last component (9 in degrees, else 4)
-  int Precision = 4;        // decimals of metres
+  std::optional<int> AngleDecimalsGiven;      // of the angles' last component
+  int MetreDecimals = 4;                      // of distances
 
-  int AnglePods() const {
-    return Pods.value_or(To == TGeoFormat::Degrees ? kGeodesicDegreeDecimals : kGeodesicAnglePods);
+  // The decimals given, else 9 in degrees and 4 in DMS and DM.
+  int AngleDecimals() const {
+    return AngleDecimalsGiven.value_or(To == TGeoFormat::Degrees ? kGeodesicDegreeDecimals
+                                                                 : kGeodesicLayoutDecimals);
   }
 };
 

@@ -21,4 +21,16 @@ private:
   std::string_view summary_;
 };
 
+// What `compute` returns. A value that has no answer, refused by the core
+// with EConvertError, fails the line with `summary` (a literal) and the
+// refusal's message: "outside the projection", "no such point".
+template <class Compute>
+auto LineResult(std::string_view summary, Compute compute) {
+  try {
+    return compute();
+  } catch (const EConvertError& e) {
+    throw ELineError(summary, e.what());
+  }
+}
+
 }  // namespace kestrane

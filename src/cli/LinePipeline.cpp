@@ -1,4 +1,4 @@
-#include "cli/LinePipeline.h"
+#include "LinePipeline.h"
 
 #include <tbb/info.h>
 #include <tbb/parallel_pipeline.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <exception>
 
-#include "cli/ByteScan.h"
-#include "cli/QuotedInput.h"
-#include "cli/ThreadHandOff.h"
-#include "platform/FloatEnvironment.h"
+#include "ByteScan.h"
+#include "kestrane/QuotedInput.h"
+#include "ThreadHandOff.h"
+#include "kestrane/FloatEnvironment.h"
 
 namespace kestrane {
 
@@ -236,6 +236,16 @@ void TLinePipeline::Convert(TChunk& chunk) const {
   const char* p = chunk.In.get();
   const char* const end = p + chunk.InSize;
   std::string detail;  // a failed line's, kept from line to line: most lines need none
+  // A message's start on standard error: "kestrane-convert: points.txt:12: ".
+  const auto appendPlace = [&](std::uint64_t number) {
+    TTextBuffer& err = chunk.Err;
+    err.Append(settings_.ProgramName);
+    err.Append(": ");
+    err.Append(chunk.Name);
+    err.Append(':');
+    AppendUnsigned(err, number);
+    err.Append(": ");
+  };
   for (std::uint64_t i = 0; i < chunk.Lines; ++i) {
     const char* lineEnd =
         chunk.WholeLine ? nullptr
@@ -273,12 +283,7 @@ void TLinePipeline::Convert(TChunk& chunk) const {
       converter.AppendFailureLine(line, summary, chunk.Out);
       ++chunk.Failures;
       TTextBuffer& err = chunk.Err;
-      err.Append(settings_.ProgramName);
-      err.Append(": ");
-      err.Append(chunk.Name);
-      err.Append(':');
-      AppendUnsigned(err, chunk.FirstLine + i);
-      err.Append(": ");
+      appendPlace(chunk.FirstLine + i);
       err.Append(summary);
       if (!detail.empty()) {
         err.Append(": ");
@@ -292,15 +297,9 @@ void TLinePipeline::Convert(TChunk& chunk) const {
     if (i == 0 && !chunk.Problem.empty()) {
       // The input's own problem, once, after its first line's.
       ++chunk.Failures;
-      TTextBuffer& err = chunk.Err;
-      err.Append(settings_.ProgramName);
-      err.Append(": ");
-      err.Append(chunk.Name);
-      err.Append(':');
-      AppendUnsigned(err, chunk.FirstLine);
-      err.Append(": ");
-      err.Append(chunk.Problem);
-      err.Append('\n');
+      appendPlace(chunk.FirstLine);
+      chunk.Err.Append(chunk.Problem);
+      chunk.Err.Append('\n');
     }
     chunk.Out.Append('\n');
   }

@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/ByteStreams.h"
-#include "cli/LineError.h"
+#include "ByteStreams.h"
+#include "LineError.h"
 #include "kestrane/Errors.h"
-#include "platform/TextBuffer.h"
+#include "kestrane/TextBuffer.h"
 
 namespace kestrane {
 

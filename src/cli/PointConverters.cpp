@@ -1,33 +1,22 @@
-#include "cli/PointConverters.h"
+#include "PointConverters.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "cli/AngleOutput.h"
-#include "cli/LineError.h"
-#include "geodesy/Refusals.h"
+#include "LineError.h"
 #include "kestrane/Errors.h"
-#include "platform/NumberText.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/Refusals.h"
 
 namespace kestrane {
 
 namespace {
 
-// A geodesy routine's refusal of a value that has no answer.
-template <class Convert>
-auto Projected(Convert convert) {
-  try {
-    return convert();
-  } catch (const EConvertError& e) {
-    throw ELineError("outside the projection", e.what());
-  }
-}
-
-void AppendGrid(TTextBuffer& out, const TGridCoordinates& grid, int precision, const TFieldStyle& style) {
+void AppendGrid(TTextBuffer& out, const TGridCoordinates& grid, int decimals, const TFieldStyle& style) {
   AppendNumbers(out,
-                {{grid.Easting, precision},
-                 {grid.Northing, precision},
+                {{grid.Easting, decimals},
+                 {grid.Northing, decimals},
                  {grid.Convergence, kConvergenceDecimals},
                  {grid.Scale, kScaleDecimals}},
                 style);
@@ -54,30 +43,28 @@ const TCoordinateList& EastingNorthing() {
 }
 
 TGridPointConverter::TGridPointConverter(const TGridSettings& settings)
-    : settings_(settings), fields_{LatitudeLongitude(), {"easting", "northing", "convergence", "scale"}} {
-  if (settings_.AutoZone) {
-    fields_.Results.insert(fields_.Results.begin(), "zone");
-    zones_.reserve(60);
-    for (int zone = 1; zone <= 60; ++zone)
-      zones_.push_back(settings_.Projection->WithCentralMeridian(UtmCentralMeridian(zone)));
-  }
+    : settings_(settings),
+      eachPointsZone_(settings_.Grid->EachPointHasItsZone()),
+      fields_{LatitudeLongitude(), {"easting", "northing", "convergence", "scale"}} {
+  if (eachPointsZone_) fields_.Results.insert(fields_.Results.begin(), "zone");
 }
 
 void TGridPointConverter::Convert(std::span<const std::string_view> coordinates, const TFieldStyle& style,
                                   TTextBuffer& out) const {
   const long double latitude = fields_.Read(0, coordinates[0], style);
   const long double longitude = fields_.Read(1, coordinates[1], style);
-  const TGridSettings& s = settings_;
-  const TTransverseMercator* projection = &*s.Projection;
-  if (s.AutoZone) {
-    const int zone = Projected([&] { return UtmZone(longitude); });
-    projection = &zones_[static_cast<std::size_t>(zone - 1)];
+  const TGridDefinition& definition = *settings_.Grid;
+  const TTransverseMercator* projection = &definition.Projection();
+  if (eachPointsZone_) {
+    const int zone = LineResult("outside the projection", [&] { return UtmZone(longitude); });
+    projection = &definition.ZoneProjection(zone);
     if (zone >= 10) out.Append(static_cast<char>('0' + zone / 10));  // zones 1 to 60
     out.Append(static_cast<char>('0' + zone % 10));
     out.Append(style.Separator);
   }
-  const TGridCoordinates grid = Projected([&] { return projection->Forward(latitude, longitude); });
-  AppendGrid(out, grid, s.Precision, style);
+  const TGridCoordinates grid =
+      LineResult("outside the projection", [&] { return projection->Forward(latitude, longitude); });
+  AppendGrid(out, grid, settings_.Decimals, style);
 }
 
 const TPointFields& TGeoPointConverter::Fields() const {
@@ -90,32 +77,26 @@ void TGeoPointConverter::Convert(std::span<const std::string_view> coordinates, 
   const TPointFields& fields = Fields();
   const long double easting = fields.Read(0, coordinates[0], style);
   const long double northing = fields.Read(1, coordinates[1], style);
-  const TGeographicCoordinates geo =
-      Projected([&] { return settings_.Projection.Projection->Reverse(easting, northing); });
+  const TGeographicCoordinates geo = LineResult(
+      "outside the projection", [&] { return settings_.Grid->Projection().Reverse(easting, northing); });
   // No latitude beyond the poles is written, in degrees or reduced in a layout.
   if (!(std::fabs(geo.Latitude) <= 90))
     throw ELineError("outside the projection",
                      RefusalText("latitude", geo.Latitude, kDegreeDecimals, "lies beyond 90 degrees"));
-  if (settings_.To == TGeoFormat::Degrees) {
+  const TGeoSettings& s = settings_;
+  if (s.To == TGeoFormat::Degrees) {  // the common case in one call
     AppendNumbers(out,
-                  {{geo.Latitude, settings_.Pods},
-                   {geo.Longitude, settings_.Pods},
+                  {{geo.Latitude, s.Decimals},
+                   {geo.Longitude, s.Decimals},
                    {geo.Convergence, kConvergenceDecimals},
                    {geo.Scale, kScaleDecimals}},
                   style);
     return;
   }
-  const auto appendAngle = [&](long double value, TAngleMask mask) {
-    try {
-      AppendTextField(out, AngleFieldText(value, mask, settings_.Pods, style.DecimalPoint), style);
-    } catch (const EConvertError& e) {
-      throw ELineError("cannot write angle", e.what());
-    }
-    out.Append(style.Separator);
-  };
-  const bool dms = settings_.To == TGeoFormat::DMS;
-  appendAngle(geo.Latitude, dms ? amLatDMS : amLatDM);
-  appendAngle(geo.Longitude, dms ? amLongDMS : amLongDM);
+  AppendAngle(out, geo.Latitude, TAngleRole::Latitude, s.To, s.Decimals, style);
+  out.Append(style.Separator);
+  AppendAngle(out, geo.Longitude, TAngleRole::Longitude, s.To, s.Decimals, style);
+  out.Append(style.Separator);
   AppendNumbers(out, {{geo.Convergence, kConvergenceDecimals}, {geo.Scale, kScaleDecimals}}, style);
 }
 
@@ -124,10 +105,8 @@ const TPointFields& TZonePointConverter::Fields() const {
   return fields;
 }
 
-TZonePointConverter::TZonePointConverter(const TZoneSettings& settings)
-    : precision_(settings.Projection.Precision) {
-  if (const auto& from = settings.Projection.Projection)
-    zones_.emplace(*from, from->WithCentralMeridian(settings.ToCentralMeridian));
+TZonePointConverter::TZonePointConverter(const TZoneSettings& settings) : decimals_(settings.Decimals) {
+  if (settings.From && settings.To) zones_.emplace(settings.From->Projection(), settings.To->Projection());
 }
 
 void TZonePointConverter::Convert(std::span<const std::string_view> coordinates, const TFieldStyle& style,
@@ -135,8 +114,9 @@ void TZonePointConverter::Convert(std::span<const std::string_view> coordinates,
   const TPointFields& fields = Fields();
   const long double easting = fields.Read(0, coordinates[0], style);
   const long double northing = fields.Read(1, coordinates[1], style);
-  const TGridCoordinates grid = Projected([&] { return zones_->Convert(easting, northing); });
-  AppendGrid(out, grid, precision_, style);
+  const TGridCoordinates grid =
+      LineResult("outside the projection", [&] { return zones_->Convert(easting, northing); });
+  AppendGrid(out, grid, decimals_, style);
 }
 
 }  // namespace kestrane

@@ -5,10 +5,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
-#include "cli/Converters.h"
-#include "kestrane/TransverseMercator.h"
+#include "AngleOutput.h"
+#include "Converters.h"
+#include "kestrane/GridDefinition.h"
 #include "kestrane/Zones.h"
 
 namespace kestrane {
@@ -22,18 +22,17 @@ const TCoordinateList& LatitudeLongitude();
 // ... and of geo's and zone's: easting, northing.
 const TCoordinateList& EastingNorthing();
 
-// The projection, built from the options before any line is read, and the
+// grid's grid, built from the options before any line is read, and the
 // decimals of metres.
 struct TGridSettings {
-  std::optional<TTransverseMercator> Projection;
-  int Precision = 3;  // decimals of easting and northing
-  bool AutoZone = false;  // grid: each point about its own UTM zone's central meridian
+  std::optional<TGridDefinition> Grid;  // each point in its own UTM zone where it has no central meridian
+  int Decimals = 3;                     // of easting and northing
 };
 
 // Latitude and longitude, each decimal degrees or an angle text
 // (cli/AngleInput.h), to easting, northing, convergence and scale (after the
-// zone with AutoZone). A latitude may not carry E or W and a longitude not N
-// or S.
+// zone, where each point has its own). A latitude may not carry E or W and a
+// longitude not N or S.
 class TGridPointConverter : public TPointConverter {
 public:
   explicit TGridPointConverter(const TGridSettings& settings);
@@ -43,18 +42,14 @@ public:
 
 private:
   TGridSettings settings_;
-  std::vector<TTransverseMercator> zones_;  // with AutoZone, zone 1 to 60's projections
+  bool eachPointsZone_;
   TPointFields fields_;
 };
 
-// How geo writes latitude and longitude: signed decimal degrees, or the angle
-// field's hemisphere layouts (LatDMS and LongDMS, LatDM and LongDM).
-enum class TGeoFormat { Degrees, DMS, DM };
-
 struct TGeoSettings {
-  TGridSettings Projection;
-  TGeoFormat To = TGeoFormat::Degrees;
-  int Pods = 10;  // decimals of the degrees, or of the last component
+  std::optional<TGridDefinition> Grid;  // about one central meridian
+  TGeoFormat To = TGeoFormat::Degrees;  // signed degrees, or the hemisphere layouts
+  int Decimals = 10;                    // of the degrees, or of the last component
 };
 
 // Easting and northing (metres, plain numbers) to latitude, longitude,
@@ -71,8 +66,8 @@ private:
 };
 
 struct TZoneSettings {
-  TGridSettings Projection;  // its central meridian the one the points are in
-  long double ToCentralMeridian = 0;
+  std::optional<TGridDefinition> From, To;  // the grid the points are in, and the one they go to
+  int Decimals = 3;                         // of easting and northing
 };
 
 // Easting and northing about one central meridian to easting, northing,
@@ -85,7 +80,7 @@ public:
                TTextBuffer& out) const override;
 
 private:
-  int precision_;
+  int decimals_;
   std::optional<TZoneToZone> zones_;
 };
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <utility>
 
-#include "cli/BlankFields.h"
-#include "cli/Blanks.h"
-#include "cli/Converters.h"
-#include "cli/CsvRow.h"
-#include "cli/LineError.h"
-#include "cli/QuotedInput.h"
+#include "BlankFields.h"
+#include "Blanks.h"
+#include "Converters.h"
+#include "CsvRow.h"
+#include "LineError.h"
+#include "kestrane/QuotedInput.h"
 
 namespace kestrane {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/ByteStreams.h"
-#include "cli/ConvertCommand.h"
-#include "platform/FloatEnvironment.h"
+#include "ByteStreams.h"
+#include "ConvertCommand.h"
+#include "kestrane/FloatEnvironment.h"
 
 int main(int argc, char** argv) {
   kestrane::InitFloatEnvironment();

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -16,7 +15,7 @@
 #include "app/PlatformServices.h"
 #include "app/TextFit.h"
 #include "kestrane/GridPresets.h"
-#include "geodesy/Refusals.h"
+#include "kestrane/Refusals.h"
 #include "kestrane/Errors.h"
 #include "ostrel/qt/TOstrel.h"
 #include "platform/qt/QtLatin1.h"
@@ -55,9 +54,9 @@ constexpr int kScaleDecimals = 10;
 
 TGridToGeographicForm::TGridToGeographicForm(IPlatformServices& services,
                                              const TFormatSettings& numbers, QWidget* parent)
-    : QWidget(parent), services_(services), numbers_(numbers) {
-  setObjectName(QStringLiteral("GridToGeographicForm"));
-  MakeFixedDialog(this, QString::fromLatin1(kGridToGeographicTitle), kClientWidth, kClientHeight);
+    : TKestraneForm(services, numbers, "GridToGeographicForm",
+                    QString::fromLatin1(kGridToGeographicTitle), kClientWidth, kClientHeight,
+                    parent) {
 
   CreateControls();
   BindEvents();
@@ -107,15 +106,12 @@ void TGridToGeographicForm::CreateControls() {
   Datum = MakeDatumPanel(this, 176, 120, numbers_);
   LabelMethod = MakeLabel(this, "LabelMethod", 192, 296, 36, "Method");
   // A list to pick from, not to type into: a calculation always has a method.
-  MethodSet = Place(new QComboBox(this), "MethodSet", 192, 312, 145, 21);
+  MethodSet = Place(new TComboBox(this), "MethodSet", 192, 312, 145, 21);
   KeepFont(MethodSet->view());
   for (const TMethodItem& method : kMethods) MethodSet->addItem(QString::fromUtf8(method.Item));
   MethodSet->setCurrentIndex(0);
 
-  PrintBtn = MakeButton(this, "PrintBtn", 16, kButtonsTop, 75, 25, "Print...", TGlyph::Printer);
-  HelpBtn = MakeButton(this, "HelpBtn", 101, kButtonsTop, 75, 25, "Help...", TGlyph::Question);
-  AboutBtn = MakeButton(this, "AboutBtn", 185, kButtonsTop, 75, 25, "About...", TGlyph::Books);
-  ExitBtn = MakeButton(this, "ExitBtn", 270, kButtonsTop, 75, 25, "Exit...", TGlyph::Door);
+  CreateCommandButtons(kButtonsTop);
 
   // The angle fields' font, condensed as in the main window, so that every
   // latitude, longitude and signed text any unit can show fits.
@@ -144,14 +140,7 @@ void TGridToGeographicForm::CreateControls() {
 }
 
 void TGridToGeographicForm::BindEvents() {
-  ConnectClick(CalcBtn, this, [this] { CalcBtnClick(CalcBtn); });
-  ConnectClick(PrintBtn, this, [this] { PrintBtnClick(PrintBtn); });
-  ConnectClick(AboutBtn, this, [this] { AboutBtnClick(AboutBtn); });
-  ConnectClick(HelpBtn, this, [this] { HelpBtnClick(HelpBtn); });
-  ConnectClick(ExitBtn, this, [this] { ExitBtnClick(ExitBtn); });
-  ConnectComboChange(Units1, this, [this] { Units1Change(Units1); });
-  ConnectComboChange(DatumSet, this, [this] { DatumSetChange(DatumSet); });
-  ConnectSpinChange(SpinEdit1, this, [this] { SpinEdit1Change(SpinEdit1); });
+  TKestraneForm::BindEvents();
   ConnectSpinChange(SpinZone, this, [this] { SpinZoneChange(SpinZone); });
   QObject::connect(OstrelCentralMeridian, &TMaskEdit::OnChange, this,
                    Guarded([this] { CentralMeridianChange(OstrelCentralMeridian); }));
@@ -159,38 +148,24 @@ void TGridToGeographicForm::BindEvents() {
                    Guarded([this] { MethodSetChange(MethodSet); }));
 }
 
-void TGridToGeographicForm::showEvent(QShowEvent* event) {
-  if (!activated_) {  // once, when first shown
-    activated_ = true;
-    // The focus goes to the first field in reading order.
-    ActivateForm(this, EditEasting, [this] { FormActivate(this); });
-  }
-  QWidget::showEvent(event);
-}
-
 void TGridToGeographicForm::FormActivate(QObject* Sender) {
-  DatumSet->setCurrentIndex(DatumIndex(kDefaultGridPreset));
-  Units1->setCurrentIndex(0);  // "DMS"
+  SelectStartingItems(OstrelCentralMeridian->GetAnglePods());
   unit_ = 0;
-  SpinEdit1->setValue(OstrelCentralMeridian->GetAnglePods());
   DatumSetChange(Sender);
 }
 
 void TGridToGeographicForm::DatumSetChange(QObject*) {
-  WriteDatumPreset(Datum, SelectedIndex(DatumSet), numbers_);
+  WriteSelectedPreset(Datum);
   ClearResult();
-  Datum.Panel->setEnabled(SelectedIndex(DatumSet) == DatumIndex("Custom"));  // only "Custom" is editable
 }
 
 void TGridToGeographicForm::Units1Change(QObject*) {
-  const int index = SelectedIndex(Units1);
-  const auto units = AngleUnits();
-  if (index < 0 || index >= static_cast<int>(units.size())) return;
-  unit_ = index;
-  const TAngleUnit& unit = units[static_cast<std::size_t>(index)];
-  OstrelCentralMeridian->SetAngleMask(unit.Longitude);
+  const TAngleUnit* unit = SelectedUnit();
+  if (!unit) return;
+  unit_ = static_cast<int>(unit - AngleUnits().data());
+  OstrelCentralMeridian->SetAngleMask(unit->Longitude);
   ShowResult();
-  SpinEdit1->setValue(unit.Pods);  // runs SpinEdit1Change when the shown value changes
+  SpinEdit1->setValue(unit->Pods);  // runs SpinEdit1Change when the shown value changes
 }
 
 void TGridToGeographicForm::SpinEdit1Change(QObject*) {
@@ -257,10 +232,13 @@ void TGridToGeographicForm::CalcBtnClick(QObject*) {
     RequireShownWhole(result, easting);
     result_ = result;
     ShowResult();
+  } catch (const EFieldError& failure) {
+    // A field that does not read is named, and the caret goes to it.
+    services_.ShowMessage(this, FromLatin1(failure.what()));
+    SelectFieldOf(failure);
   } catch (const std::exception& failure) {
-    // A field that does not read is named; the conversion's own refusal (a point
-    // beyond the pole, outside the projection, an arithmetic fault) says what
-    // it is.
+    // The conversion's own refusal (a point beyond the pole, outside the
+    // projection, an arithmetic fault) says what it is.
     services_.ShowMessage(this, FromLatin1(failure.what()));
   }
 }
@@ -293,26 +271,11 @@ void TGridToGeographicForm::RequireShownWhole(const TGeographicCoordinates& resu
   if (!ShowsWhole(EditScale, EditScale->font(), ScaleText(result.Scale))) refuse("point scale");
 }
 
-void TGridToGeographicForm::PrintBtnClick(QObject* Sender) {
-  if (services_.Confirm(this, QStringLiteral("Print results to the default printer?")) == mrYes) {
-    CalcBtnClick(Sender);
-    services_.PrintForm(this);  // a printer failure escapes to the error box
-  }
-}
+QWidget* TGridToGeographicForm::FirstFocus() const { return EditEasting; }
 
-void TGridToGeographicForm::AboutBtnClick(QObject*) {
-  services_.ShowInformation(
-      this, QStringLiteral("About"),
-      AboutTextOf(QString::fromLatin1(kGridToGeographicTitle),
-                  QStringLiteral("Easting and northing back to latitude and longitude")));
-}
-
-void TGridToGeographicForm::HelpBtnClick(QObject*) {
-  services_.OpenDocument(this, QStringLiteral("Readme.txt"));
-}
-
-void TGridToGeographicForm::ExitBtnClick(QObject*) {
-  if (services_.Confirm(this, QStringLiteral("Bye for now?")) == mrYes) close();
+QString TGridToGeographicForm::AboutText() const {
+  return AboutTextOf(QString::fromLatin1(kGridToGeographicTitle),
+                     QStringLiteral("Easting and northing back to latitude and longitude"));
 }
 
 }  // namespace kestrane

@@ -5,14 +5,13 @@
 // parts: the same font, glyph buttons, units, decimal places, datum presets and
 // parameter panel, and the same commands along the bottom.
 
-#include <QWidget>
-
 #include <optional>
 
 #include "app/FormParts.h"
+#include "app/KestraneForm.h"
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/Zones.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/LocaleNumber.h"
 
 class QComboBox;
 class QFrame;
@@ -29,7 +28,7 @@ class TOstrel;
 // The window's caption, also the application's title in its program.
 inline constexpr const char* kGridToGeographicTitle = "Kestrane Grid to Geographic";
 
-class TGridToGeographicForm : public QWidget {
+class TGridToGeographicForm : public TKestraneForm {
   Q_OBJECT
 
 public:
@@ -38,7 +37,9 @@ public:
   TGridToGeographicForm(IPlatformServices& services, const TFormatSettings& numbers,
                         QWidget* parent = nullptr);
 
-  // Components, in reading order: the left column, the right column, the buttons.
+  // Components, in reading order: the left column, the right column, the
+  // buttons. CalcBtn, Units1, SpinEdit1, DatumSet and the buttons along the
+  // bottom are the base's.
   QFrame* Bevel1;
   QLabel* LabelEasting;
   QLineEdit* EditEasting;
@@ -48,7 +49,6 @@ public:
   QSpinBox* SpinZone;
   QLabel* LabelCentralMeridian;
   TOstrel* OstrelCentralMeridian;
-  QPushButton* CalcBtn;
   QLabel* LabelLatitude;
   TOstrel* OstrelLatitude;
   QLabel* LabelLongitude;
@@ -58,39 +58,31 @@ public:
   QLabel* LabelScale;
   QLineEdit* EditScale;
   QLabel* LabelUnits;
-  QComboBox* Units1;
   QLabel* LabelPods;
-  QSpinBox* SpinEdit1;
   QLabel* LabelDatum;
-  QComboBox* DatumSet;
   TDatumPanel Datum;  // Panel1 with the datum's name and parameters
   QLabel* LabelMethod;
   QComboBox* MethodSet;
-  QPushButton* PrintBtn;
-  QPushButton* HelpBtn;
-  QPushButton* AboutBtn;
-  QPushButton* ExitBtn;
 
-  // Handlers; each takes the object that raised the event and ignores it.
-  void FormActivate(QObject* Sender);
-  void CalcBtnClick(QObject* Sender);
-  void Units1Change(QObject* Sender);
-  void SpinEdit1Change(QObject* Sender);
+  // Handlers; each takes the object that raised the event and ignores it. The
+  // Print, About, Help and Exit commands are the base's.
+  void FormActivate(QObject* Sender) override;
+  void CalcBtnClick(QObject* Sender) override;
+  void Units1Change(QObject* Sender) override;
+  void SpinEdit1Change(QObject* Sender) override;
   void SpinZoneChange(QObject* Sender);
   void CentralMeridianChange(QObject* Sender);
   void MethodSetChange(QObject* Sender);
-  void DatumSetChange(QObject* Sender);
-  void PrintBtnClick(QObject* Sender);
-  void AboutBtnClick(QObject* Sender);
-  void HelpBtnClick(QObject* Sender);
-  void ExitBtnClick(QObject* Sender);
+  void DatumSetChange(QObject* Sender) override;
 
   // The last result "Calc LL" gave, until the datum, the method, the zone or the
   // central meridian changes; none at start.
   const std::optional<TGeographicCoordinates>& Result() const { return result_; }
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  QString AboutText() const override;
+  // The first field in reading order.
+  QWidget* FirstFocus() const override;
 
 private:
   void CreateControls();
@@ -108,9 +100,6 @@ private:
   // could not show whole in some unit with some number of decimals.
   void RequireShownWhole(const TGeographicCoordinates& result, long double easting) const;
 
-  IPlatformServices& services_;
-  TFormatSettings numbers_;
-  bool activated_ = false;
   int unit_ = 0;  // the index of the unit last chosen
   std::optional<TGeographicCoordinates> result_;
 };

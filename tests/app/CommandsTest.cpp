@@ -205,9 +205,9 @@ TEST_F(Commands, PrintGoesAheadAfterAFailedCalculation) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"1/f emptied", &TForm1::Editf, "", "Error reading datum parameter 1/f!"},
-      {"1/f zero", &TForm1::Editf, "0", "Error reading datum parameter 1/f!"},
-      {"a not a number", &TForm1::Edita, "6378137 m", "Error reading datum parameter a!"},
+      {"1/f emptied", &TForm1::Editf, "", "Error reading datum parameters!"},
+      {"1/f zero", &TForm1::Editf, "0", "Error reading datum parameters!"},
+      {"a not a number", &TForm1::Edita, "6378137 m", "Error reading datum parameters!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -14,7 +14,7 @@
 #include "app/KestraneApplication.h"
 #include "kestrane/Errors.h"
 #include "platform/qt/core/WidgetErrors.h"
-#include "platform/FloatEnvironment.h"
+#include "kestrane/FloatEnvironment.h"
 #include "platform/qt/ExceptionReport.h"
 
 namespace kestrane {

@@ -291,11 +291,21 @@ TEST(DocumentWindow, ShowsTheDocumentInTheFixedPitchFont) {
   QWidget* document = ShowDocumentWindow(&form, QStringLiteral("/nonexistent/Readme.txt"));
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   EXPECT_EQ(document->font().family(), fixed.family());
-  EXPECT_TRUE(QFontInfo(document->font()).fixedPitch()) << QFontInfo(document->font()).family().toStdString();
-  // The columns line up: narrow and wide letters take the same width.
+  // Fixed pitch as a reader sees it: narrow, wide and middling letters, digits
+  // and blanks all take the same advance, so the columns line up. (Whether
+  // fontconfig marks the font as monospaced is no test of that: Noto Sans Mono,
+  // a common system monospace, does not say so.)
   const QFontMetrics metrics(document->font());
-  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
-            metrics.horizontalAdvance(QStringLiteral("WWWW")));
+  const QString family = QFontInfo(document->font()).family();
+  const int advance = metrics.horizontalAdvance(QStringLiteral("iiii"));
+  EXPECT_GT(advance, 0) << family.toStdString();
+  for (const char* letters : {"WWWW", "mmmm", "llll", "0000", "    ", ".,;:"})
+    EXPECT_EQ(metrics.horizontalAdvance(QString::fromLatin1(letters)), advance)
+        << family.toStdString() << ": \"" << letters << "\" against \"iiii\"";
+  // The form's own proportional font fails the same measure.
+  const QFontMetrics formMetrics(proportional);
+  EXPECT_NE(formMetrics.horizontalAdvance(QStringLiteral("iiii")),
+            formMetrics.horizontalAdvance(QStringLiteral("WWWW")));
   document->close();
 }
 

@@ -114,6 +114,16 @@ TScenario<TGridToGeographicForm> GeoCalcAt(const char* easting, const char* nort
   };
 }
 
+// In kestrane-geo: "Custom", a parameter field retyped, then "Calc LL".
+TScenario<TGridToGeographicForm> GeoCalcWith(QLineEdit* TDatumPanel::*field, const char* text) {
+  return [field, text](TGridToGeographicForm& form) {
+    form.DatumSet->setCurrentIndex(1);
+    form.DatumSetChange(form.DatumSet);
+    Retype(form.Datum.*field, text);
+    Calc(form.CalcBtn);
+  };
+}
+
 struct TMessage {
   const char* text;
   std::function<QString()> shown;
@@ -134,16 +144,20 @@ TEST(Readme, QuotesTheMessagesTheWindowsShow) {
          QTest::keyClick(form.Ostrel3, Qt::Key_Delete);  // the first degree digit unfilled
          QTest::keyClick(form.Ostrel3, Qt::Key_Tab);
        })},
-      {"Error reading datum parameter a!", In<Main>(MainCalcWith(&Main::Edita, "0"))},
-      {"Error reading datum parameter 1/f!", In<Main>(MainCalcWith(&Main::Editf, "1"))},
-      {"Error reading datum parameter ko!", In<Main>(MainCalcWith(&Main::Editko, "0"))},
-      {"Error reading datum parameter E'!", In<Main>(MainCalcWith(&Main::EditEFO, "1e10"))},
-      {"Error reading datum parameter N'!", In<Main>(MainCalcWith(&Main::EditNFO, "x"))},
+      {"Error reading datum parameters!", In<Main>(MainCalcWith(&Main::Editf, "0"))},
+      {"Error reading datum parameter a!", In<Geo>(GeoCalcWith(&TDatumPanel::Edita, "0"))},
+      {"Error reading datum parameter ko!", In<Geo>(GeoCalcWith(&TDatumPanel::Editko, "0"))},
+      {"Error reading datum parameter E'!", In<Geo>(GeoCalcWith(&TDatumPanel::EditEFO, "1e10"))},
+      {"Error reading datum parameter N'!", In<Geo>(GeoCalcWith(&TDatumPanel::EditNFO, "x"))},
       {"Print results to the default printer?",
        In<Main>([](Main& form) { form.PrintBtn->click(); })},
       {"Bye for now?", In<Main>([](Main& form) { form.ExitBtn->click(); })},
       {"Error reading Easting!", In<Geo>(GeoCalcAt("344149,616", "6274068.836"))},
       {"Error reading Northing!", In<Geo>(GeoCalcAt("344149.616", ""))},
+      {"Error reading Central Meridian!", In<Geo>([](Geo& form) {
+         form.OstrelCentralMeridian->SetText("15x\xB0" "00'00.0000\"E");
+         Calc(form.CalcBtn);
+       })},
       {"Error reading datum parameter 1/f!", In<Geo>([](Geo& form) {
          form.DatumSet->setCurrentIndex(1);
          form.DatumSetChange(form.DatumSet);

@@ -31,7 +31,7 @@
 
 #include "app/PlatformServices.h"
 #include "app/UMain1.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/LocaleNumber.h"
 
 namespace kestrane {
 namespace {

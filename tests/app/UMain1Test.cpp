@@ -8,11 +8,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
+#include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -25,8 +31,8 @@
 #include "app/UMain1.h"
 #include "kestrane/TransverseMercator.h"
 #include "ostrel/qt/TOstrel.h"
-#include "platform/Latin1.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/Text.h"
+#include "kestrane/LocaleNumber.h"
 #include "platform/qt/QtLatin1.h"
 
 namespace kestrane {
@@ -177,36 +183,30 @@ TEST_F(MainFormTest, GermanSettingsWritePresetsAndResultsWithTheirSeparators) {
 // as they were: a field that does not read, and a parameter the projection
 // refuses (where Redfearn's series would divide by zero, or give the false
 // origin for a scale factor of 0).
-TEST_F(MainFormTest, CalcFailureNamesTheFieldAndKeepsTheOutputs) {
+TEST_F(MainFormTest, CalcFailureShowsOneMessageAndKeepsTheOutputs) {
   struct Case {
     const char* what;
     bool earlierResult;
     void (*spoil)(TForm1&);
-    const char* message;
   };
   const Case cases[] = {
-      {"empty 1/f", true, [](TForm1& f) { Retype(f.Editf, ""); },
-       "Error reading datum parameter 1/f!"},
-      {"1/f of 0", true, [](TForm1& f) { Retype(f.Editf, "0"); },
-       "Error reading datum parameter 1/f!"},
-      {"comma decimal under English settings", true, [](TForm1& f) { Retype(f.Editf, "298,25"); },
-       "Error reading datum parameter 1/f!"},
-      {"a of spaces only", true, [](TForm1& f) { Retype(f.Edita, "  "); },
-       "Error reading datum parameter a!"},
+      {"empty 1/f", true, [](TForm1& f) { Retype(f.Editf, ""); }},
+      {"1/f of 0", true, [](TForm1& f) { Retype(f.Editf, "0"); }},
+      {"comma decimal under English settings", true, [](TForm1& f) { Retype(f.Editf, "298,25"); }},
+      {"a of spaces only", true, [](TForm1& f) { Retype(f.Edita, "  "); }},
+      {"N' not a number", true, [](TForm1& f) { Retype(f.EditNFO, "x"); }},
       {"latitude that does not read", true,
-       [](TForm1& f) { f.Ostrel1->SetText(L1("3x°39'42.6650\"S")); }, "Error reading Latitude!"},
+       [](TForm1& f) { f.Ostrel1->SetText(L1("3x°39'42.6650\"S")); }},
       {"longitude that does not read, no earlier result", false,
-       [](TForm1& f) { f.Ostrel2->SetText(L1("15 °1x'08.6881\"E")); }, "Error reading Longitude!"},
+       [](TForm1& f) { f.Ostrel2->SetText(L1("15 °1x'08.6881\"E")); }},
       {"central meridian that does not read", true,
-       [](TForm1& f) { f.Ostrel3->SetText(L1("15x°00'00.0000\"E")); },
-       "Error reading Central Meridian!"},
-      {"a of 0", true, [](TForm1& f) { Retype(f.Edita, "0"); }, "Error reading datum parameter a!"},
-      {"1/f of 1", true, [](TForm1& f) { Retype(f.Editf, "1"); },
-       "Error reading datum parameter 1/f!"},
-      {"ko of 0", true, [](TForm1& f) { Retype(f.Editko, "0"); },
-       "Error reading datum parameter ko!"},
-      {"E' beyond 1e9 m", false, [](TForm1& f) { Retype(f.EditEFO, "1e10"); },
-       "Error reading datum parameter E'!"},
+       [](TForm1& f) { f.Ostrel3->SetText(L1("15x°00'00.0000\"E")); }},
+      {"a of 0: an arithmetic fault", true, [](TForm1& f) { Retype(f.Edita, "0"); }},
+      {"1/f of 1: an arithmetic fault", true, [](TForm1& f) { Retype(f.Editf, "1"); }},
+      // Results of 10^14 m and more would be written in the scientific form:
+      // no distance on the earth, and refused as a failure.
+      {"a of 1e4000", true, [](TForm1& f) { Retype(f.Edita, "1e4000"); }},
+      {"E' of 1e15", false, [](TForm1& f) { Retype(f.EditEFO, "1e15"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,7 +223,7 @@ TEST_F(MainFormTest, CalcFailureNamesTheFieldAndKeepsTheOutputs) {
     ClickCalc();
     const auto messages = services.CallsOf(Kind::ShowMessage);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Error reading datum parameters!"));
     EXPECT_EQ(messages[0].parent, form.get());
     EXPECT_EQ(services.calls.size(), 1u);  // no error box on top
     EXPECT_EQ(Outputs(), before);
@@ -244,6 +244,10 @@ TEST_F(MainFormTest, CalcGivesTheFalseOriginExactly) {
          f.Ostrel1->SetText(L1("00°00'00.0000\"N"));
          f.Ostrel2->SetText(f.Ostrel3->Text());
        }},
+      // The scale factor is taken as it is, with no check: 0 scales the
+      // point onto the false origin.
+      {"ko of 0", [](TForm1& f) { Retype(f.Editko, "0"); }},
+      {"ko of 0 with a lone decimal point", [](TForm1& f) { Retype(f.Editko, "."); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,21 +326,67 @@ TEST_F(MainFormTest, DecimalPlacesRemaskTheThreeFields) {
   EXPECT_EQ(Outputs(), (std::vector<QString>{"344,149.616", "6,274,068.836"}));
 }
 
-TEST_F(MainFormTest, SpinEditRefusesDecimalPlacesOutsideItsRange) {
-  Open();
-  Activate();
-  form->SpinEdit1->setFocus(Qt::TabFocusReason);
-  form->SpinEdit1->selectAll();
-  QTest::keyClicks(form->SpinEdit1, QStringLiteral("99999999"));
-  EXPECT_FALSE(form->SpinEdit1->text().contains(QStringLiteral("99")));
-  EXPECT_GE(form->SpinValue(), 0);
-  EXPECT_LE(form->SpinValue(), 10);
-  for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3}) {
-    EXPECT_EQ(field->GetAnglePods(), form->SpinValue());
-    EXPECT_LE(field->MaxLength(), 22);  // "000°00'00.0000000000\"E"
+// While the user types, the decimal places are what the text shows, also
+// outside 0 to 10, and go to the fields as read; leaving the spin edit clamps
+// them into its range. The text holds at most two digits.
+TEST_F(MainFormTest, TypedDecimalPlacesApplyAsReadAndAreClampedOnLeaving) {
+  const struct {
+    const char* typed;
+    const char* shown;  // while typing
+    int read;
+    const char* left;  // after Tab
+  } cases[] = {
+      {"12", "12", 12, "10"}, {"-3", "-3", -3, "0"},  {"+7", "+7", 7, "7"},
+      {"99999999", "99", 99, "10"}, {"3x", "3", 3, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Open();
+    Activate();
+    form->SpinEdit1->setFocus(Qt::TabFocusReason);
+    form->SpinEdit1->selectAll();
+    QTest::keyClicks(form->SpinEdit1, QString::fromLatin1(c.typed));
+    EXPECT_EQ(form->SpinEdit1->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(form->SpinValue(), c.read);
+    for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3})
+      EXPECT_EQ(field->GetAnglePods(), c.read);
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+    EXPECT_EQ(form->SpinEdit1->text(), QString::fromLatin1(c.left));
+    EXPECT_EQ(form->SpinEdit1->value(), std::atoi(c.left));
+    for (TOstrel* field : {form->Ostrel1, form->Ostrel2, form->Ostrel3}) {
+      EXPECT_EQ(field->GetAnglePods(), std::atoi(c.left));
+      EXPECT_LE(field->MaxLength(), 22);  // "000°00'00.0000000000\"E"
+    }
   }
-  QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
-  EXPECT_LE(form->SpinEdit1->value(), 10);
+}
+
+// Under a locale with its own digits the spin edit shows them, and what it
+// shows is what applies: after an arrow step, after a unit's default, and
+// typed in either the locale's digits or ASCII ones.
+TEST_F(MainFormTest, DecimalPlacesInTheLocalesDigitsApplyAsShown) {
+  QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+  Open();
+  QLocale::setDefault(QLocale::c());
+  Activate();
+  EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("\u0664"));  // ٤
+  form->SpinEdit1->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form->SpinEdit1, Qt::Key_Up);
+  EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("\u0665"));
+  EXPECT_EQ(form->SpinValue(), 5);
+  EXPECT_EQ(form->Ostrel1->Text(), L1("33°39'42.66501\"S"));
+  ChooseByKeyboard(form->Units1, 1);  // DM: 8 decimals
+  EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("\u0668"));
+  EXPECT_EQ(form->Ostrel1->GetAnglePods(), 8);
+  for (const QString& typed : {QStringLiteral("\u0663"), QStringLiteral("3")}) {
+    form->SpinEdit1->setFocus(Qt::TabFocusReason);
+    form->SpinEdit1->selectAll();
+    // (QTest types ASCII only: the key carries the digit as its text.)
+    QTest::sendKeyEvent(QTest::Click, form->SpinEdit1, Qt::Key_3, typed, Qt::NoModifier);
+    EXPECT_EQ(form->Ostrel1->GetAnglePods(), 3);
+    QTest::keyClick(form->SpinEdit1, Qt::Key_Tab);
+    EXPECT_EQ(form->SpinEdit1->text(), QStringLiteral("\u0663"));
+    EXPECT_EQ(form->Ostrel1->GetAnglePods(), 3);
+  }
 }
 
 // Typed text that is no item: the box reports no item, so the handlers act as
@@ -515,6 +565,49 @@ TEST_F(MainFormTest, ResultsAreBlueOnALightPaletteAndReadOnADarkOne) {
   Open();
   expectReadOnDark();
   QApplication::setPalette(light);
+}
+
+// A style that paints read-only line edits with the window's colour, not the
+// palette's Base, as some desktop styles do.
+class TReadOnlyOnWindowStyle : public QProxyStyle {
+public:
+  TReadOnlyOnWindowStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelLineEdit && (option->state & State_ReadOnly)) {
+      painter->fillRect(option->rect, option->palette.window());
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+
+// The results' colour reads on what the style really paints behind them: a
+// light Base under a dark painted background does not make pure blue readable.
+TEST_F(MainFormTest, ResultsReadOnTheBackgroundTheStylePaints) {
+  Open();
+  ClickCalc();
+  TReadOnlyOnWindowStyle style;
+  QPalette palette = QApplication::palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, Qt::white);
+    palette.setColor(group, QPalette::Window, QColor(0x20, 0x20, 0x20));
+  }
+  form->setPalette(palette);  // as the desktop's palette reaches the window
+  for (QLineEdit* output : {form->Edit1, form->Edit2}) {
+    output->setStyle(&style);
+    const QColor text = output->palette().color(QPalette::Text);
+    EXPECT_GE(ContrastRatio(text, QColor(0x20, 0x20, 0x20)), 4.5) << text.name().toStdString();
+    EXPECT_EQ(text.blue(), 255) << text.name().toStdString();
+    // As drawn: the text's brightest pixel against the painted background.
+    const QImage drawn = output->grab().toImage();
+    double brightest = 1;
+    for (int y = 3; y < drawn.height() - 3; ++y)
+      for (int x = 3; x < drawn.width() - 3; ++x)
+        brightest = std::max(brightest, ContrastRatio(drawn.pixelColor(x, y), QColor(0x20, 0x20, 0x20)));
+    EXPECT_GE(brightest, 4.5);
+    output->setStyle(nullptr);
+  }
 }
 
 // An application style sheet (-stylesheet), even one for line edits alone,

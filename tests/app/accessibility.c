@@ -3,12 +3,14 @@
  *   kestrane_accessibility fields APP TIMEOUT_MS
  *       Waits until the application named APP (case ignored) is in the AT-SPI
  *       tree with at least one text field or label, then prints one line for
- *       each object with a name and either a text or the role of a label,
- *       tab-separated:
+ *       each object with a name and either a text or the role of a label or a
+ *       combo box, tab-separated:
  *         ROLE NAME ENABLED X Y WIDTH HEIGHT COUNT FIRST_LEFT LAST_RIGHT TEXT
- *       ROLE "label" or "text", the object's extents on the screen, its
- *       character count, where its first character begins and its last one ends
- *       (screen x; -1 without characters) and its text. ENABLED is 1 or 0.
+ *         DESCRIPTION
+ *       ROLE "label", "combo" or "text", the object's extents on the screen,
+ *       its character count, where its first character begins and its last one
+ *       ends (screen x; -1 without characters), its text and its description.
+ *       ENABLED is 1 or 0.
  *       Exit 0, or 1 on timeout.
  *
  * The bus is the accessibility bus of the current D-Bus session. Exit 2 on a
@@ -35,8 +37,10 @@ static int print_fields(AtspiAccessible* node, int depth) {
   gchar* name = atspi_accessible_get_name(node, NULL);
   AtspiText* text = atspi_accessible_get_text_iface(node);
   AtspiComponent* component = atspi_accessible_get_component_iface(node);
-  const int label = atspi_accessible_get_role(node, NULL) == ATSPI_ROLE_LABEL;
-  if (name && *name && (text || label) && component) {
+  const AtspiRole role = atspi_accessible_get_role(node, NULL);
+  const int label = role == ATSPI_ROLE_LABEL;
+  const int combo = role == ATSPI_ROLE_COMBO_BOX;
+  if (name && *name && (text || label || combo) && component) {
     AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, NULL);
     AtspiStateSet* states = atspi_accessible_get_state_set(node);
     const gint count = text ? atspi_text_get_character_count(text, NULL) : 0;
@@ -51,13 +55,16 @@ static int print_fields(AtspiAccessible* node, int depth) {
       g_free(first);
       g_free(last);
     }
+    gchar* description = atspi_accessible_get_description(node, NULL);
     if (box) {
-      printf("%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\n", label ? "label" : "text", name,
+      printf("%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\n",
+             label ? "label" : combo ? "combo" : "text", name,
              states && atspi_state_set_contains(states, ATSPI_STATE_ENABLED) ? 1 : 0, box->x,
              box->y, box->width, box->height, count, first_left, last_right,
-             content ? content : "");
+             content ? content : "", description ? description : "");
       ++printed;
     }
+    g_free(description);
     g_free(content);
     g_free(box);
     if (states) g_object_unref(states);

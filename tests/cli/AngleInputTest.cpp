@@ -1,147 +1,105 @@
-#include "cli/AngleInput.h"
-#include "cli/QuotedInput.h"
+// The command line's own part of reading angles: its errors, and the kind of
+// each coordinate. The reading itself is the library's (tests/ostrel/AngleReadingTest.cpp).
+#include "AngleInput.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
 #include <string>
 
-#include "kestrane/AngleText.h"
+#include "LineError.h"
+#include "kestrane/AngleReading.h"
 #include "kestrane/Errors.h"
-#include "platform/FloatEnvironment.h"
-#include "platform/Latin1.h"
-#include "platform/NumberText.h"
+#include "kestrane/FloatEnvironment.h"
+#include "kestrane/NumberText.h"
+#include "kestrane/QuotedInput.h"
 
 namespace kestrane {
 namespace {
-
-struct TLayoutCase {
-  const char* Input;       // as a user types it (UTF-8)
-  TAngleMask Mask;         // the layout it is recognised as
-  int Pods;                // with these decimal places
-  const char* FieldText;   // the same angle in the field's own text (Latin-1)
-  char Hemisphere;
-};
-
-// Each input form, recognised and read as the angle field reads its own text.
-const TLayoutCase kLayouts[] = {
-    {"33°39'42.6650\"S", amLatDMS, 4, "33\xB0" "39'42.6650\"S", 'S'},
-    {"151°19'08.6881\"E", amLongDMS, 4, "151\xB0" "19'08.6881\"E", 'E'},
-    {"151d19'08.6881\"E", amLongDMS, 4, "151\xB0" "19'08.6881\"E", 'E'},
-    {"  33° 39' 42.665\" s ", amLatDMS, 3, "33\xB0" "39'42.665\"S", 'S'},
-    {"33d39'42\"N", amLatDMS, 0, "33\xB0" "39'42\"N", 'N'},
-    {"-033°39'42.6650\"", amSignDMS, 4, "-033\xB0" "39'42.6650\"", 0},
-    {"033°39'42.6650\"", amDMS, 4, "033\xB0" "39'42.6650\"", 0},
-    {"+151°19.1448'", amSignDM, 4, "+151\xB0" "19.1448'", 0},
-    {"033°39.7111'", amDM, 4, "033\xB0" "39.7111'", 0},
-    {"33°39.71108350'S", amLatDM, 8, "33\xB0" "39.71108350'S", 'S'},
-    {"151d19.1448'w", amLongDM, 4, "151\xB0" "19.1448'W", 'W'},
-    {"-033.6619°", amSignDEG, 4, "-033.6619\xB0", 0},
-    {"033.6619°", amDEG, 4, "033.6619\xB0", 0},
-    {"33.6619°S", amSignDEG, 4, "-33.6619\xB0", 'S'},
-    {"33.66 S", amSignDEG, 2, "-33.66\xB0", 'S'},
-    {"151.5e", amSignDEG, 1, "+151.5\xB0", 'E'},
-    {"151°19'08.6881188123\"E", amLongDMS, 10, "151\xB0" "19'08.6881188123\"E", 'E'},
-};
 
 class AngleInput : public ::testing::Test {
 protected:
   void SetUp() override { InitFloatEnvironment(); }
 };
 
-TEST_F(AngleInput, RecognisesEachLayoutAndReadsItAsTheFieldDoes) {
-  for (const TLayoutCase& c : kLayouts) {
-    SCOPED_TRACE(c.Input);
-    const TAngleReading reading = ReadAngleText(c.Input);
-    EXPECT_EQ(reading.Mask, c.Mask);
-    EXPECT_EQ(reading.Pods, c.Pods);
-    EXPECT_EQ(reading.Hemisphere, c.Hemisphere);
-    const std::optional<long double> field = TextToAngle(c.FieldText, c.Mask, c.Pods);
-    ASSERT_TRUE(field.has_value());
-    EXPECT_EQ(reading.Value, *field);
-  }
+// The library's reason for refusing `text`.
+std::string LibraryReason(std::string_view text) {
+  TAngleReading reading;
+  TAngleRefusal why;
+  EXPECT_FALSE(ReadAngleText(text, reading, why)) << text;
+  return std::string(why.View());
 }
 
-TEST_F(AngleInput, GivesTheValuesTheFieldShows) {
-  // Read at the precision shown, not the value once written.
-  EXPECT_LE(std::fabs(ReadAngleText("33°39'42.6650\"S").Value - -33.661851388888889L), 1e-15L);
-  EXPECT_LE(std::fabs(ReadAngleText("151°19'08.6881\"E").Value - 151.319080027777778L), 1e-15L);
-  EXPECT_LE(std::fabs(ReadAngleText("151°19'08.6881188123\"E").Value - 151.319080033002778L), 1e-15L);
-  // Out-of-range minutes add up as they stand; zero degrees keep their sign.
-  EXPECT_EQ(ReadAngleText("000°75'00.0000\"").Value, 1.25L);
-  for (const char* text : {"-000°30'00.0000\"", "-000°30.0000'", "00°30'00.0000\"S", "000°30.0000'W"})
-    EXPECT_EQ(ReadAngleText(text).Value, -0.5L) << text;
-}
-
-TEST_F(AngleInput, TakesPlainNumbersAsDecimalDegrees) {
-  for (const char* text : {"-33.6618513917", "151.319080033", " 12 ", "+7", "1.5e2", "-2.5E-1",
-                           "0.12345678901234567890123456789"}) {
-    const TAngleReading reading = ReadAngleText(text);
-    EXPECT_EQ(reading.Mask, amNone) << text;
-    EXPECT_EQ(reading.Value, ReadNumber(text)) << text;
-  }
-  EXPECT_TRUE(std::signbit(ReadAngleText("-0").Value));
-}
-
-TEST_F(AngleInput, RefusesWhatNoLayoutHasWithAReason) {
+// A refusal is one exception, EConvertError or ELineError with the summary
+// given, whose message quotes the text (its blanks around taken off) and says
+// the library's reason.
+TEST_F(AngleInput, RefusalsQuoteTheTextAndSayWhy) {
   const struct {
     const char* Text;
+    const char* Quoted;
     const char* Reason;
   } cases[] = {
-      {"", "empty"},
-      {"abc", "not a number or an angle"},
-      {".", "not a number or an angle"},
-      {"3 3 3 3", "too many components"},
-      {"3 3x", "not a number or an angle"},
-      {"33°30", "minute sign"},
-      {"33°39'42", "second sign"},
-      {"33'", "degree sign"},
-      {"°30'", "no degrees"},
-      {"33°'", "no minutes"},
-      {"33\"39'", "degree sign"},
-      {"33°39\"", "order"},
-      {"33.5°30'", "only the last component may have decimals"},
-      {"33°39.5'42\"", "only the last component may have decimals"},
-      {"+33°S", "the sign + and the hemisphere letter S disagree"},
-      {"-151°E", "the sign - and the hemisphere letter E disagree"},
-      {"N33°S", "two hemisphere letters"},
-      {"-N33°", "a sign stands first, a hemisphere letter first or last"},
-      {"33°39'42.6650\"X", "unexpected character \"X\""},
-      {"33°39'42.6650\"S 12", "a hemisphere letter first or last"},
-      {"33:39'42", "an angle with colons has no degree, minute or second signs"},
-      {"33::39", "not a number or an angle"},
-      {"33:39:", "not a number or an angle"},
-      {"33°39'42.6650\" junk", "unexpected character \"j\""},
-      {"1..5°", "two decimal points"},
-      {"33°39'42\"12", "nothing may follow"},
+      {"", "", "empty"},
+      {"abc", "abc", "not a number or an angle"},
+      {"  33°30 ", "33°30", "minute sign"},
+      {"+33°S", "+33°S", "the sign + and the hemisphere letter S disagree"},
+      {"33°39'42.6650\"X", "33°39'42.6650\"X", "unexpected character \"X\""},
+      {"33:39'42", "33:39'42", "an angle with colons has no degree, minute or second signs"},
+      {"\t1..5°\x1B", "1..5°\x1B", "unexpected character"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::string message = QuotedInput(c.Quoted) + ": " + LibraryReason(c.Text);
+    EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
     try {
       ReadAngleText(c.Text);
-      ADD_FAILURE() << "read \"" << c.Text << "\"";
+      ADD_FAILURE() << "read";
     } catch (const EConvertError& e) {
-      const std::string message = e.what();
-      EXPECT_EQ(message.rfind(QuotedInput(c.Text), 0), 0u) << message;
-      EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+      EXPECT_EQ(e.what(), message);
+    }
+    try {
+      ReadAngleText(c.Text, "unreadable angle");
+      ADD_FAILURE() << "read";
+    } catch (const ELineError& e) {
+      EXPECT_EQ(e.Summary(), "unreadable angle");
+      EXPECT_EQ(e.what(), message);
     }
   }
 }
 
-// Whatever the angle field writes, in any layout and with any decimals, reads
-// back as the field's own conversion reads it.
-TEST_F(AngleInput, ReadsEveryTextTheFieldWritesAsTheFieldDoes) {
-  std::mt19937_64 random(18);
-  for (int i = 0; i < 20000; ++i) {
-    const auto mask = static_cast<TAngleMask>(1 + random() % (kAngleMaskCount - 1));
-    const int pods = static_cast<int>(random() % 11);
-    const long double limit = IsLatFormat(mask) ? 90 : IsLongFormat(mask) ? 180 : 360;
-    const long double value = (static_cast<long double>(random() >> 11) / 0x1p53L * 2 - 1) * limit;
-    const std::string text = AngleToText(value, mask, pods).value();
+// A coordinate reads as the library reads it, each kind refusing the
+// hemisphere letters of the other axis, and metres only as a number.
+TEST_F(AngleInput, CoordinatesReadByTheirKind) {
+  for (const char* text : {"-33.6618513917", " -33.5 ", "33°39'42.6650\"S", "33 39 42.665 S", "S33:39"}) {
     SCOPED_TRACE(text);
-    const std::optional<long double> field = TextToAngle(text, mask, pods);
-    ASSERT_TRUE(field.has_value());
-    ASSERT_EQ(ReadAngleText(Latin1ToUtf8(text)).Value, *field) << AngleMaskName(mask) << " " << pods;
+    const long double expected = ReadAngleText(text).Value;
+    for (TCoordinateKind kind : {TCoordinateKind::Latitude, TCoordinateKind::Angle})
+      EXPECT_EQ(ReadCoordinate(text, kind, "unreadable latitude"), expected);
+  }
+  EXPECT_EQ(ReadCoordinate("151:19:08.6881E", TCoordinateKind::Meridian, {}),
+            ReadAngleText("151°19'08.6881\"E").Value);
+  EXPECT_EQ(ReadCoordinate(" 12,5", TCoordinateKind::Metres, "unreadable easting", ','), 12.5L);
+
+  const struct {
+    const char* Text;
+    TCoordinateKind Kind;
+    const char* Message;
+  } refusals[] = {
+      {"151°E", TCoordinateKind::Latitude, "\"151°E\": E and W are for longitudes"},
+      {"33°S", TCoordinateKind::Longitude, "\"33°S\": N and S are for latitudes"},
+      {"N33", TCoordinateKind::Meridian, "\"N33\": a meridian takes E or W, not N or S"},
+      {" 33°S", TCoordinateKind::Metres, "\"33°S\": not a number of metres (the decimal point is \".\")"},
+      {"x12", TCoordinateKind::Latitude, "\"x12\": not a number or an angle"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.Text);
+    try {
+      ReadCoordinate(r.Text, r.Kind, "unreadable coordinate");
+      ADD_FAILURE() << "read";
+    } catch (const ELineError& e) {
+      EXPECT_EQ(e.Summary(), "unreadable coordinate");
+      EXPECT_STREQ(e.what(), r.Message);
+    }
+    EXPECT_THROW(ReadCoordinate(r.Text, r.Kind, {}), EConvertError);
   }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/ByteStreams.h"
-#include "cli/ConvertCommand.h"
+#include "ByteStreams.h"
+#include "ConvertCommand.h"
 
 namespace kestrane::test {
 

@@ -1,4 +1,4 @@
-#include "cli/ConvertCommand.h"
+#include "ConvertCommand.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "AngleInput.h"
 #include "CommandRun.h"
-#include "cli/AngleInput.h"
-#include "cli/CsvReadBack.h"
-#include "kestrane/GridPresets.h"
+#include "CsvReadBack.h"
 #include "kestrane/AngleMask.h"
-#include "platform/FloatEnvironment.h"
-#include "platform/NumberText.h"
+#include "kestrane/FloatEnvironment.h"
+#include "kestrane/GridPresets.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(ConvertCommand, GridGivesTheWorkedExamples) {
   }
 }
 
-// The window's example: the three angle fields' DMS texts, each datum preset.
+// The window's example: the three angle fields' DMS texts, each grid preset.
 TEST_F(ConvertCommand, GridGivesTheWindowsResultForEachPreset) {
   const struct {
     const char *Datum, *Easting, *Northing;

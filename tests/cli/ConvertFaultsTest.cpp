@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ByteStreams.h"
 #include "CommandRun.h"
-#include "cli/ByteStreams.h"
-#include "cli/ConvertCommand.h"
-#include "cli/CsvReadBack.h"
-#include "platform/FloatEnvironment.h"
+#include "ConvertCommand.h"
+#include "CsvReadBack.h"
+#include "kestrane/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/CsvRow.h"
+#include "CsvRow.h"
 
 namespace kestrane::csv_read_back {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "CommandRun.h"
-#include "cli/ConvertCommand.h"
+#include "ConvertCommand.h"
 #include "geodesy/Ntv2TestFile.h"
+#include "kestrane/FloatEnvironment.h"
 #include "kestrane/NTv2.h"
-#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {
@@ -237,11 +237,15 @@ TEST_F(DatumCommand, UsageErrorsStopBeforeReading) {
     std::vector<std::string> Args;
     const char* Message;
   } cases[] = {
-      {{"--to", "GDA2020"}, "datum needs --from DATUM (AGD66, AGD84, GDA94, GDA2020 or ITRF2014)"},
+      {{"--to", "GDA2020"},
+       "datum needs --from DATUM (AGD66, AGD84, GDA94, GDA2020, ITRF2014, ATRF2014 or WGS84)"},
       {{"--from", "GDA94"}, "datum needs --to DATUM"},
-      {{"--from", "WGS84", "--to", "GDA2020"}, "--from: unknown datum \"WGS84\""},
+      {{"--from", "NAD83", "--to", "GDA2020"}, "--from: unknown datum \"NAD83\""},
+      {{"--from", "WGS84", "--to", "GDA2020"},
+       "WGS84 is a datum ensemble whose realizations EPSG holds to agree to no better than 2 m"},
       {{"--from", "GDA94", "--to", "GDA2020", "--epoch", "2018"},
-       "an epoch applies only where ITRF2014 is an end, and GDA94 to GDA2020 has none"},
+       "an epoch applies only where a frame at an epoch (ITRF2014, ATRF2014) is an end, and GDA94 "
+       "to GDA2020 has none"},
       {{"--from", "AGD66", "--to", "ITRF2014"},
        "ITRF2014 to GDA2020 needs the epoch of the coordinates"},
       {{"--from", "ITRF2014", "--to", "GDA2020", "--epoch", "2150"},
@@ -284,8 +288,6 @@ TEST_F(DatumCommand, UsageErrorsStopBeforeReading) {
        "give three to four columns"},
       {{"--from", "GDA94", "--to", "GDA2020", "--columns", "lat,lon"}, "give column numbers"},
       {{"--from", "GDA94", "--to", "GDA2020", "--delimiter", ";"}, "--delimiter is for --csv"},
-      {{"--from", "GDA94", "--to", "GDA2020", "--grid", "/nonexistent/a.gsb"},
-       "--grid /nonexistent/a.gsb: NTv2 file cannot be opened"},
       {{"--list", "--from", "GDA94"}, "datum --list takes no other options and no files"},
       {{"--list", "points.txt"}, "datum --list takes no other options and no files"},
   };
@@ -342,19 +344,25 @@ TEST_F(DatumCommand, GridFileStandsInForTheHelmertStep) {
   test::TTestOverview agd;
   agd.SourceSystem = "AGD66", agd.TargetSystem = "GDA94", agd.SourceMajor = 6378160;
   const TGridFile other(test::Ntv2Bytes(test::ParentAndChild(), agd));
+  // A file that cannot be used is a failed file (status 1, its reason and no
+  // usage); one for another step, a usage error.
+  const std::string missing = "/nonexistent/a.gsb";
   const struct {
     const std::string& Path;
     const char* Message;
+    int Status;
   } refused[] = {
-      {damaged.Path(), "NTv2 file truncated"},
-      {other.Path(), "the grid file is for AGD66 to GDA94, which is no step from GDA94 to GDA2020"},
+      {damaged.Path(), "NTv2 file truncated", kExitFailedLines},
+      {missing, "--grid /nonexistent/a.gsb: NTv2 file cannot be opened", kExitFailedLines},
+      {other.Path(), "the grid file is for AGD66 to GDA94, which is no step from GDA94 to GDA2020", kExitUsage},
   };
   for (const auto& r : refused) {
     const TRun refusal = RunCommand({"datum", "--from", "GDA94", "--to", "GDA2020", "--grid", r.Path},
                                   "-25.1 134.2\n");
-    EXPECT_EQ(refusal.Status, kExitUsage);
+    EXPECT_EQ(refusal.Status, r.Status);
     EXPECT_EQ(refusal.Out, "");
     EXPECT_NE(refusal.Err.find(r.Message), std::string::npos) << refusal.Err;
+    EXPECT_EQ(refusal.Err.find("Usage:") == std::string::npos, r.Status == kExitFailedLines) << refusal.Err;
   }
   // The AGD66 grid serves AGD66 to GDA2020 (with the GDA94 to GDA2020 parameters after it).
   EXPECT_EQ(RunCommand({"datum", "--from", "AGD66", "--to", "GDA2020", "--grid", other.Path()},
@@ -393,6 +401,115 @@ TEST_F(DatumCommand, ListsTheDatumsAndTransformations) {
   EXPECT_NE(help.find("--epoch YEAR"), std::string::npos);
   EXPECT_NE(help.find("kestrane-convert datum --from GDA94 --to GDA2020 --in grid --zone 56"),
             std::string::npos);
+}
+
+// An EPSG code in place of a datum: the same lines as the long form it
+// implies, each pair both ways where the long form has a way back.
+TEST_F(DatumCommand, EpsgCodesWorkLikeTheLongForm) {
+  const struct {
+    std::vector<std::string> Codes, LongForm;
+    const char* Input;
+  } cases[] = {
+      {{"--from", "EPSG:28356", "--to", "EPSG:7856"},
+       {"--from", "GDA94", "--to", "GDA2020", "--in", "grid", "--zone", "56"},
+       "334368.6336 6250948.3454 25.0 SYD1\n300000 6200000\n"},
+      {{"--from", "28353", "--to", "epsg:7853"},
+       {"--from", "GDA94", "--to", "GDA2020", "--in", "grid", "--zone", "53"},
+       "386352.3979 7381850.7689 603.3466\n"},
+      {{"--from", "EPSG:4283", "--to", "EPSG:7844"}, {"--from", "GDA94", "--to", "GDA2020"},
+       "-33.9 151.2 10\n-23.67 133.88\n"},
+      {{"--from", "EPSG:4202", "--to", "EPSG:28355"},
+       {"--from", "AGD66", "--to", "GDA94", "--out", "grid", "--zone", "55"}, "-37.8 144.9 0\n"},
+      {{"--from", "EPSG:20350", "--to", "EPSG:4939"},
+       {"--from", "AGD84", "--to", "GDA94", "--in", "grid", "--zone", "50", "--out", "geo"},
+       "391000 6466000 20\n"},
+      {{"--from", "EPSG:7842", "--to", "EPSG:7789", "--epoch", "2018.0"},
+       {"--from", "GDA2020", "--to", "ITRF2014", "--in", "xyz", "--epoch", "2018.0"},
+       "-4052052.7373 4212835.9835 -2545104.5867\n"},
+      {{"--from", "EPSG:9307", "--epoch", "2018.0", "--to", "EPSG:9307", "--to-epoch", "2025.0"},
+       {"--from", "ATRF2014", "--epoch", "2018.0", "--to", "ATRF2014", "--to-epoch", "2025.0",
+        "--in", "xyz"},
+       "-4052052.6588 4212835.9938 -2545104.6946\n"},
+      {{"--from", "EPSG:32756", "--to", "WGS 84"},
+       {"--from", "WGS84", "--to", "WGS84", "--in", "grid", "--zone", "56", "--out", "geo"},
+       "334368.6336 6250948.3454\n"},
+      {{"--from", "GDA94 / MGA zone 56", "--to", "GDA2020"},
+       {"--from", "GDA94", "--to", "GDA2020", "--in", "grid", "--zone", "56"},
+       "334368.6336 6250948.3454 25.0\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> codes{"datum"}, longForm{"datum"};
+    codes.insert(codes.end(), c.Codes.begin(), c.Codes.end());
+    longForm.insert(longForm.end(), c.LongForm.begin(), c.LongForm.end());
+    const TRun a = RunCommand(codes, c.Input), b = RunCommand(longForm, c.Input);
+    SCOPED_TRACE(c.Codes[1] + " to " + c.Codes[3]);
+    EXPECT_EQ(a.Status, kExitOk) << a.Err;
+    EXPECT_EQ(a.Err, "");
+    EXPECT_FALSE(a.Out.empty());
+    EXPECT_EQ(a.Out, b.Out);
+  }
+  // The GDA2020 manual's Alice Springs, MGA94 zone 53 to MGA2020 zone 53.
+  const TRun alice = RunCommand({"datum", "--from", "EPSG:28353", "--to", "EPSG:7853", "--precision", "4"},
+                                "386352.3979 7381850.7689 603.3466\n");
+  EXPECT_EQ(alice.Out, "386353.2343 7381852.2986 603.2489\n");
+  // A change of zone: the point of zone 52 that geographic coordinates give.
+  const TRun across = RunCommand({"datum", "--from", "EPSG:28353", "--to", "EPSG:7852"},
+                                 "386352.3979 7381850.7689 603.3466\n");
+  const TRun geo = RunCommand({"datum", "--from", "EPSG:28353", "--to", "EPSG:7844", "--pods", "12"},
+                              "386352.3979 7381850.7689 603.3466\n");
+  const TRun back = RunCommand({"datum", "--from", "EPSG:7844", "--to", "EPSG:7852"}, geo.Out);
+  EXPECT_EQ(across.Out, back.Out);
+  EXPECT_GT(Numbers(across.Out)[0], 900000);
+}
+
+TEST_F(DatumCommand, EpsgCodesRefuseWhatTheyImply) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* Message;
+  } cases[] = {
+      {{"--from", "EPSG:28356", "--to", "EPSG:7856", "--in", "grid"},
+       "--in is implied by --from EPSG:28356 (GDA94 / MGA zone 56)"},
+      {{"--from", "EPSG:28356", "--to", "EPSG:7844", "--out", "geo"},
+       "--out is implied by --to EPSG:7844 (GDA2020)"},
+      {{"--from", "EPSG:28356", "--to", "EPSG:7856", "--zone", "55"},
+       "--zone is implied by --from EPSG:28356 (GDA94 / MGA zone 56)"},
+      {{"--from", "EPSG:4283", "--to", "EPSG:7856", "--k0", "1"},
+       "--k0 is implied by --to EPSG:7856 (GDA2020 / MGA zone 56)"},
+      {{"--from", "EPSG:2193", "--to", "EPSG:7856"},
+       "--from: EPSG:2193 is no system Kestrane computes (datum --list shows the codes)"},
+      {{"--from", "EPSG:4326", "--to", "EPSG:7844"},
+       "WGS84 is a datum ensemble whose realizations EPSG holds to agree to no better than 2 m"},
+      {{"--from", "EPSG:7844", "--to", "EPSG:7789"},
+       "ITRF2014 to GDA2020 needs the epoch of the coordinates"},
+      {{"--from", "EPSG:4283", "--to", "EPSG:7844", "--to-epoch", "2025"},
+       "an output epoch applies only where the output is a frame at an epoch"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"datum"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun run = RunCommand(args, "1 2\n");
+    SCOPED_TRACE(c.Message);
+    EXPECT_EQ(run.Status, kExitUsage);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  }
+}
+
+// --list shows the codes, datum by datum; the help names the forms.
+TEST_F(DatumCommand, ListsTheEpsgCodes) {
+  const TRun run = RunCommand({"datum", "--list"});
+  for (const char* expected : {
+           "  GDA94     geographic 4283, geographic 3D 4939, geocentric 4938,\n"
+           "            MGA zones 48-58 28348-28358\n",
+           "  ITRF2014  geographic 3D 7912, geocentric 7789\n",
+           "  WGS84     geographic 4326, UTM zones 1-60 north 32601-32660,\n"
+           "            UTM zones 1-60 south 32701-32760\n",
+           "ATRF2014 to GDA2020: the plate motion model",
+       })
+    EXPECT_NE(run.Out.find(expected), std::string::npos) << expected;
+  const std::string help = HelpText();
+  EXPECT_NE(help.find("kestrane-convert datum --from EPSG:CODE --to EPSG:CODE"), std::string::npos);
+  EXPECT_NE(help.find("--to-epoch YEAR"), std::string::npos);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "AngleInput.h"
 #include "CommandRun.h"
-#include "cli/AngleInput.h"
+#include "kestrane/FloatEnvironment.h"
 #include "kestrane/Geodesic.h"
 #include "kestrane/GridReductions.h"
-#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {
@@ -357,7 +357,7 @@ TEST_F(GeodesicCommand, BadOptionsStopBeforeReadingWithUsage) {
        "--invf: \"50\": flattening 0.0200000000 lies outside 0 to 0.01"},
       {{"geodesic", "--inverse", "--a", "0"}, "--a: \"0\": semi-major axis"},
       {{"geodesic", "--inverse", "--datum", "Mars"}, "unknown datum \"Mars\""},
-      {{"geodesic", "--inverse", "--k0", "x"}, "--k0: \"x\" is not a number"},
+      {{"geodesic", "--inverse", "--k0", "x"}, "unknown option \"--k0\" for geodesic"},
       {{"geodesic", "--inverse", "--to", "LatDMS"},
        "--to: unknown format \"LatDMS\" (DEG, DMS or DM)"},
       {{"geodesic", "--inverse", "--pods", "19"},

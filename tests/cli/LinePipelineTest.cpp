@@ -1,4 +1,4 @@
-#include "cli/LinePipeline.h"
+#include "LinePipeline.h"
 
 #include <gtest/gtest.h>
 #include <tbb/info.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/PointConverters.h"
-#include "platform/FloatEnvironment.h"
+#include "PointConverters.h"
+#include "kestrane/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {
@@ -267,9 +267,10 @@ struct TDigestRun {
 
 void RunPoints(std::size_t lines, unsigned threads, TDigestRun& run) {
   InitFloatEnvironment();
+  TGridOptions options;  // WGS84 South
+  options.CentralMeridian = 153;
   TGridSettings grid;
-  grid.Projection.emplace(TEllipsoid::FromInverseFlattening(6378137, 298.257223563L), 0.9996L, 153,
-                          500000, 10000000);
+  grid.Grid.emplace(options);
   const TGridPointConverter points(grid);
   const TRecordConverters converter(points, TRecordSettings{});
   TPipelineSettings settings;

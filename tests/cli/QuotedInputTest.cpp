@@ -1,4 +1,4 @@
-#include "cli/QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/Converters.h"
-#include "cli/LinePipeline.h"
-#include "platform/FloatEnvironment.h"
-#include "platform/NumberText.h"
+#include "Converters.h"
+#include "LinePipeline.h"
+#include "kestrane/FloatEnvironment.h"
+#include "kestrane/NumberText.h"
 
 namespace kestrane {
 namespace {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@
 #include "kestrane/TransverseMercator.h"
 #include "kestrane/AngleText.h"
 #include "ostrel/qt/TOstrel.h"
-#include "platform/Latin1.h"
-#include "platform/LocaleNumber.h"
+#include "kestrane/Text.h"
+#include "kestrane/LocaleNumber.h"
 
 namespace kestrane {
 namespace {
@@ -224,6 +225,28 @@ TEST_F(GridToGeographicFormTest, ZoneSetsTheCentralMeridianAndZeroLeavesItAsType
   EXPECT_EQ(form->SpinZone->value(), 0);
 }
 
+// Under a locale with its own digits, the zone the spin edit shows in them is
+// the one applied: stepped from 56 to 57, typed over, and clamped to 60 when a
+// typed 61 is left.
+TEST_F(GridToGeographicFormTest, AZoneInTheLocalesDigitsIsTheOneApplied) {
+  QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+  Open();
+  QLocale::setDefault(QLocale::c());
+  Activate();
+  EXPECT_EQ(form->SpinZone->text(), QStringLiteral("\u0665\u0666"));  // ٥٦
+  form->SpinZone->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(form->SpinZone, Qt::Key_Up);
+  EXPECT_EQ(form->SpinZone->text(), QStringLiteral("\u0665\u0667"));
+  EXPECT_EQ(form->OstrelCentralMeridian->Text(), L1("159°00'00.0000\"E"));
+  RetypeSpin(form->SpinZone, "61");
+  QTest::keyClick(form->SpinZone, Qt::Key_Tab);
+  EXPECT_EQ(form->SpinZone->text(), QStringLiteral("\u0666\u0660"));
+  EXPECT_EQ(form->OstrelCentralMeridian->Text(), L1("177°00'00.0000\"E"));
+  ClickCalc();
+  ASSERT_TRUE(form->Result().has_value());
+  EXPECT_NEAR(static_cast<double>(form->Result()->Longitude - (kLongitude + 24)), 0, 1e-6);
+}
+
 TEST_F(GridToGeographicFormTest, ChoosingADatumWritesItsPresetAndEmptiesTheOutputs) {
   Open();
   ClickCalc();
@@ -256,33 +279,45 @@ TEST_F(GridToGeographicFormTest, GermanSettingsReadAndWriteWithTheirSeparators) 
 }
 
 // Each field that does not read shows one message naming it; the outputs and the
-// kept result stay as they were.
+// kept result stay as they were, and the caret goes to the field, its text
+// selected.
 TEST_F(GridToGeographicFormTest, AFieldThatDoesNotReadIsNamedAndTheOutputsStay) {
+  using Form = TGridToGeographicForm;
   struct Case {
     const char* message;
-    std::function<void(TGridToGeographicForm&)> spoil;
+    std::function<void(Form&)> spoil;
+    QLineEdit* (*field)(Form&);
   };
+  const auto easting = [](Form& f) -> QLineEdit* { return f.EditEasting; };
+  const auto northing = [](Form& f) -> QLineEdit* { return f.EditNorthing; };
+  const auto meridian = [](Form& f) -> QLineEdit* { return f.OstrelCentralMeridian; };
+  const auto a = [](Form& f) { return f.Datum.Edita; };
+  const auto inverseF = [](Form& f) { return f.Datum.Editf; };
+  const auto ko = [](Form& f) { return f.Datum.Editko; };
+  const auto efo = [](Form& f) { return f.Datum.EditEFO; };
+  const auto nfo = [](Form& f) { return f.Datum.EditNFO; };
   const Case cases[] = {
-      {"Error reading Easting!", [](auto& f) { Retype(f.EditEasting, ""); }},
-      {"Error reading Easting!", [](auto& f) { Retype(f.EditEasting, "344,149.616"); }},
-      {"Error reading Northing!", [](auto& f) { Retype(f.EditNorthing, "6274068.8x"); }},
+      {"Error reading Easting!", [](auto& f) { Retype(f.EditEasting, ""); }, easting},
+      {"Error reading Easting!", [](auto& f) { Retype(f.EditEasting, "344,149.616"); }, easting},
+      {"Error reading Northing!", [](auto& f) { Retype(f.EditNorthing, "6274068.8x"); }, northing},
       {"Error reading Central Meridian!",
-       [](auto& f) { f.OstrelCentralMeridian->SetText(L1("15x°00'00.0000\"E")); }},
-      {"Error reading datum parameter a!", [](auto& f) { Retype(f.Datum.Edita, "  "); }},
-      {"Error reading datum parameter 1/f!", [](auto& f) { Retype(f.Datum.Editf, "0"); }},
-      {"Error reading datum parameter ko!", [](auto& f) { Retype(f.Datum.Editko, "0.99.96"); }},
-      {"Error reading datum parameter E'!", [](auto& f) { Retype(f.Datum.EditEFO, "5x"); }},
-      {"Error reading datum parameter N'!", [](auto& f) { Retype(f.Datum.EditNFO, "-"); }},
+       [](auto& f) { f.OstrelCentralMeridian->SetText(L1("15x°00'00.0000\"E")); }, meridian},
+      {"Error reading datum parameter a!", [](auto& f) { Retype(f.Datum.Edita, "  "); }, a},
+      {"Error reading datum parameter 1/f!", [](auto& f) { Retype(f.Datum.Editf, "0"); }, inverseF},
+      {"Error reading datum parameter ko!", [](auto& f) { Retype(f.Datum.Editko, "0.99.96"); }, ko},
+      {"Error reading datum parameter E'!", [](auto& f) { Retype(f.Datum.EditEFO, "5x"); }, efo},
+      {"Error reading datum parameter N'!", [](auto& f) { Retype(f.Datum.EditNFO, "-"); }, nfo},
       // Numbers the projection refuses name their field as well.
-      {"Error reading datum parameter a!", [](auto& f) { Retype(f.Datum.Edita, "0"); }},
-      {"Error reading datum parameter ko!", [](auto& f) { Retype(f.Datum.Editko, "0"); }},
-      {"Error reading datum parameter 1/f!", [](auto& f) { Retype(f.Datum.Editf, "1"); }},
-      {"Error reading datum parameter N'!", [](auto& f) { Retype(f.Datum.EditNFO, "1e10"); }},
+      {"Error reading datum parameter a!", [](auto& f) { Retype(f.Datum.Edita, "0"); }, a},
+      {"Error reading datum parameter ko!", [](auto& f) { Retype(f.Datum.Editko, "0"); }, ko},
+      {"Error reading datum parameter 1/f!", [](auto& f) { Retype(f.Datum.Editf, "1"); }, inverseF},
+      {"Error reading datum parameter N'!", [](auto& f) { Retype(f.Datum.EditNFO, "1e10"); }, nfo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     services.calls.clear();
     Open();
+    Activate();
     ChooseByKeyboard(form->DatumSet, 1);  // "Custom" enables the panel
     ClickCalc();
     const std::vector<std::string> before = Outputs();
@@ -295,6 +330,9 @@ TEST_F(GridToGeographicFormTest, AFieldThatDoesNotReadIsNamedAndTheOutputsStay) 
     EXPECT_EQ(services.calls[0].parent, form.get());
     EXPECT_EQ(Outputs(), before);
     EXPECT_EQ(form->Result()->Latitude, result.Latitude);
+    QLineEdit* field = c.field(*form);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), field->text());
   }
 }
 

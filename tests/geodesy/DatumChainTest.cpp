@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -103,9 +104,11 @@ TEST(DatumChain, RoundTripsEveryPairOfDatums) {
   for (const TDatumDefinition& a : Datums())
     for (const TDatumDefinition& b : Datums())
       for (TCoordinateType kind : {ctGeocentric, ctGeographic, ctGrid}) {
+        // An ensemble goes to itself alone (its refusal: RefusesTheEnsembleButProjectsIt).
+        if ((a.Ensemble || b.Ensemble) && a.Datum != b.Datum) continue;
         TDatumChainOptions there = Options(a.Datum, b.Datum, kind, kind),
                            back = Options(b.Datum, a.Datum, kind, kind);
-        if (a.Datum == dmITRF2014 || b.Datum == dmITRF2014) there.Epoch = back.Epoch = 2031.5L;
+        if (a.AtEpoch || b.AtEpoch) there.Epoch = back.Epoch = 2031.5L;
         const TDatumChain forward(there), reverse(back);
         const TDatumChain toXyz(Options(a.Datum, a.Datum, kind, ctGeocentric));
         TDatumChainOptions fromGeo = Options(a.Datum, a.Datum, ctGeographic, kind);
@@ -150,7 +153,8 @@ TEST(DatumChain, WantsAnEpochExactlyWhereITRF2014IsAnEnd) {
   o.To = dmGDA2020;
   o.Epoch = 2018;
   EXPECT_EQ(Message([&] { TDatumChain c(o); }),
-            "an epoch applies only where ITRF2014 is an end, and AGD66 to GDA2020 has none");
+            "an epoch applies only where a frame at an epoch (ITRF2014, ATRF2014) is an end, and "
+            "AGD66 to GDA2020 has none");
   // ITRF2014 to itself takes an epoch, which moves nothing.
   TDatumChainOptions itself = Options(dmITRF2014, dmITRF2014, ctGeocentric, ctGeocentric);
   itself.Epoch = 2018.5L;
@@ -162,6 +166,128 @@ TEST(DatumChain, WantsAnEpochExactlyWhereITRF2014IsAnEnd) {
   EXPECT_NEAR(
       static_cast<double>(std::hypot(p.Coordinates[0] + 4052052.7L, p.Coordinates[1] - 4212836.0L, p.Coordinates[2] + 2545104.6L)), 0.7,
       0.1);
+}
+
+TChainPoint Xyz(long double x, long double y, long double z) { return {{x, y, z}, 0}; }
+
+long double Distance(const TChainPoint& a, const TChainPoint& b) {
+  return std::hypot(a.X() - b.X(), a.Y() - b.Y(), a.Z() - b.Z());
+}
+
+// GeodePy's own test of the plate motion model: Alice Springs (ALIC) in
+// ATRF2014 from 1 January 2018 to 1 January 2025 and back, to its printed
+// digits (5e-5 m). GeodePy counts the years from the model's reference epoch
+// (1 January 2020) as days / 365.25, so its epochs are those below; at the
+// decimal years 2018.0 and 2025.0 the result differs from its figures by up
+// to 0.06 mm (Z), which the second half shows is the two chains through GDA2020.
+TEST(DatumChain, CarriesAFrameFromEpochToEpochByThePlateMotionModel) {
+  InitFloatEnvironment();
+  const TChainPoint at2018 = Xyz(-4052052.6588L, 4212835.9938L, -2545104.6946L);
+  const TChainPoint at2025 = Xyz(-4052052.9336L, 4212835.9577L, -2545104.3168L);
+  const long double epoch2018 = 2020 - 730 / 365.25L, epoch2025 = 2020 + 1827 / 365.25L;
+  for (TDatum frame : {dmITRF2014, dmATRF2014}) {
+    SCOPED_TRACE(DatumDefinition(frame).Name);
+    TDatumChainOptions o = Options(frame, frame, ctGeocentric, ctGeocentric);
+    o.Epoch = epoch2018, o.ToEpoch = epoch2025;
+    const TChainPoint later = TDatumChain(o).Convert(at2018);
+    o.Epoch = epoch2025, o.ToEpoch = epoch2018;
+    const TChainPoint earlier = TDatumChain(o).Convert(at2025);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(static_cast<double>(later.Coordinates[i]), static_cast<double>(at2025.Coordinates[i]), 5e-5);
+      EXPECT_NEAR(static_cast<double>(earlier.Coordinates[i]), static_cast<double>(at2018.Coordinates[i]), 5e-5);
+    }
+  }
+
+  // 2018.0 to 2025.0: GDA2020 at the one and back at the other.
+  TDatumChainOptions o = Options(dmITRF2014, dmITRF2014, ctGeocentric, ctGeocentric);
+  o.Epoch = 2018, o.ToEpoch = 2025;
+  TDatumChainOptions there = Options(dmITRF2014, dmGDA2020, ctGeocentric, ctGeocentric),
+                     back = Options(dmGDA2020, dmITRF2014, ctGeocentric, ctGeocentric);
+  there.Epoch = 2018, back.Epoch = 2025;
+  const TChainPoint direct = TDatumChain(o).Convert(at2018);
+  const TChainPoint twoChains = TDatumChain(back).Convert(TDatumChain(there).Convert(at2018));
+  EXPECT_LE(static_cast<double>(Distance(direct, twoChains)), 1e-9);
+  EXPECT_LE(static_cast<double>(Distance(direct, at2025)), 1e-4);
+  // Geographic coordinates, ITRF2014 to ATRF2014 across the epochs: the same
+  // point as ITRF2014 to itself.
+  TDatumChainOptions geo = Options(dmITRF2014, dmATRF2014, ctGeographic, ctGeographic);
+  geo.Epoch = 2018, geo.ToEpoch = 2025;
+  const TChainPoint alice{{Dms(-23, 40, 12.4L), Dms(133, 53, 7.8L), 603.3L}, 0};
+  TDatumChainOptions itself = geo;
+  itself.To = dmITRF2014;
+  const TChainPoint a = TDatumChain(geo).Convert(alice), b = TDatumChain(itself).Convert(alice);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(a.Coordinates[i], b.Coordinates[i]);
+  EXPECT_GT(std::fabs(a.Latitude() - alice.Latitude()) * 111e3, 0.3);  // about 7 cm a year
+
+  // One epoch: ITRF2014 and ATRF2014 are the same coordinates.
+  TDatumChainOptions same = Options(dmITRF2014, dmATRF2014, ctGeocentric, ctGeocentric);
+  same.Epoch = 2031.5L;
+  EXPECT_LE(static_cast<double>(Distance(TDatumChain(same).Convert(at2018), at2018)), 1e-9);
+  same.To = dmITRF2014, same.ToEpoch = 2031.5L;
+  const TChainPoint unmoved = TDatumChain(same).Convert(at2018);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(unmoved.Coordinates[i], at2018.Coordinates[i]);
+  // From a datum without an epoch, the output's epoch may be given either way.
+  TDatumChainOptions toEpoch = Options(dmGDA2020, dmITRF2014, ctGeocentric, ctGeocentric),
+                     epoch = toEpoch;
+  toEpoch.ToEpoch = 2025, epoch.Epoch = 2025;
+  const TChainPoint e1 = TDatumChain(toEpoch).Convert(at2018), e2 = TDatumChain(epoch).Convert(at2018);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(e1.Coordinates[i], e2.Coordinates[i]);
+}
+
+TEST(DatumChain, TakesEachEpochWhereItHasAMeaning) {
+  InitFloatEnvironment();
+  const struct {
+    TDatum From, To;
+    std::optional<long double> Epoch, ToEpoch;
+    const char* Message;
+  } cases[] = {
+      {dmGDA2020, dmGDA94, std::nullopt, 2025,
+       "an output epoch applies only where the output is a frame at an epoch (ITRF2014, "
+       "ATRF2014), and GDA94 is none"},
+      {dmITRF2014, dmGDA2020, 2018, 2025,
+       "an output epoch applies only where the output is a frame at an epoch (ITRF2014, "
+       "ATRF2014), and GDA2020 is none"},
+      {dmGDA2020, dmITRF2014, 2018, 2025,
+       "GDA2020 is no frame at an epoch, so its coordinates have none: the epoch of the ITRF2014 "
+       "coordinates is given once"},
+      {dmITRF2014, dmITRF2014, std::nullopt, 2025, "ITRF2014 to GDA2020 needs the epoch of the coordinates"},
+      {dmATRF2014, dmGDA94, std::nullopt, std::nullopt, "ATRF2014 to GDA2020 needs the epoch of the coordinates"},
+      {dmITRF2014, dmITRF2014, 2018, 2150, "output epoch 2150.000 lies outside 1900 to 2100"},
+      {dmITRF2014, dmATRF2014, 2018, 2025, "(accepted)"},
+  };
+  for (const auto& c : cases) {
+    TDatumChainOptions o = Options(c.From, c.To, ctGeocentric, ctGeocentric);
+    o.Epoch = c.Epoch, o.ToEpoch = c.ToEpoch;
+    EXPECT_EQ(Message([&] { TDatumChain chain(o); }), c.Message);
+  }
+}
+
+// WGS 84 is known to no better than 2 m: refused for a datum transformation
+// with the reason, while its grid and geographic coordinates convert.
+TEST(DatumChain, RefusesTheEnsembleButProjectsIt) {
+  InitFloatEnvironment();
+  for (TDatum other : {dmGDA2020, dmITRF2014, dmAGD66}) {
+    const TDatumChainOptions to = Options(other, dmWGS84, ctGeographic, ctGeographic);
+    EXPECT_EQ(Message([&] { TDatumChain c(to); }),
+              "WGS84 is a datum ensemble whose realizations EPSG holds to agree to no better than "
+              "2 m, so no transformation from " +
+                  std::string(DatumDefinition(other).Name) +
+                  " to WGS84 is known to better and none is given (WGS84 to WGS84 converts "
+                  "between its grid and geographic coordinates)");
+    TDatumChainOptions from = Options(dmWGS84, other, ctGeographic, ctGeographic);
+    from.Epoch = 2020;
+    EXPECT_NE(Message([&] { TDatumChain c(from); }).find("datum ensemble"), std::string::npos);
+  }
+  TDatumChainOptions project = Options(dmWGS84, dmWGS84, ctGrid, ctGeographic);
+  TGridOptions grid = DatumGridOptions();
+  grid.Zone = 30, grid.Hemisphere = hmNorth;
+  project.Grid = TGridDefinition(grid);
+  const TChainPoint p = TDatumChain(project).Convert({{500000, 5000000, 7}, 0});
+  const TGeographicCoordinates expected =
+      TTransverseMercator(DatumEllipsoid(dmWGS84), 0.9996L, -3, 500000, 0, pmKrueger).Reverse(500000, 5000000);
+  EXPECT_EQ(p.Latitude(), expected.Latitude);
+  EXPECT_EQ(p.Longitude(), -3);
+  EXPECT_EQ(p.Height(), 7);
 }
 
 TEST(DatumChain, TakesEachPointsZoneOrTheZoneGiven) {

@@ -20,45 +20,17 @@
 #include <vector>
 
 #include "kestrane/DatumChain.h"
+#include "geodesy/CctRun.h"
 #include "geodesy/Ntv2TestFile.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 namespace {
 
-using TRow = std::array<double, 4>;
-
-bool HaveCct() { return std::system("command -v cct > /dev/null 2>&1") == 0; }
-
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::path(testing::TempDir()) / (std::to_string(getpid()) + "-" + name)).string();
-}
-
-// cct's output for the rows, each "x y z t".
-std::vector<TRow> RunCct(const std::string& operation, bool inverse, const std::vector<TRow>& rows) {
-  const std::string input = TempPath("cct-input.txt");
-  {
-    std::ofstream out(input);
-    out.precision(17);
-    for (const TRow& r : rows) out << r[0] << ' ' << r[1] << ' ' << r[2] << ' ' << r[3] << '\n';
-  }
-  const std::string command =
-      "cct -d 12 " + std::string(inverse ? "-I " : "") + operation + " " + input + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::vector<TRow> result;
-  std::string text;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-  if (pipe) pclose(pipe);
-  std::filesystem::remove(input);
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    TRow r{};
-    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &r[0], &r[1], &r[2], &r[3]) >= 3) result.push_back(r);
-  }
-  EXPECT_EQ(result.size(), rows.size()) << command << "\n" << text.substr(0, 2000);
-  return result;
-}
+using test::HaveCct;
+using test::RunCct;
+using test::TempPath;
+using test::TRow;
 
 std::string Number(long double v) {
   char text[64];
@@ -94,6 +66,7 @@ struct TPeerCase {
   int Zone;      // grid cases
   double Epoch;  // 0: none
   double WestLongitude, EastLongitude;
+  double ToEpoch = 0;  // the output's, where it is another (0: none)
 };
 
 std::string Pipeline(const TPeerCase& c) {
@@ -101,7 +74,15 @@ std::string Pipeline(const TPeerCase& c) {
   const std::string zone = " +zone=" + std::to_string(c.Zone) + " +south";
   if (c.Kind == ctGrid) p += " +step +inv +proj=utm" + zone + " +ellps=" + Ellipsoid(c.From);
   if (c.Kind != ctGeocentric) p += " +step +proj=cart +ellps=" + Ellipsoid(c.From);
-  for (const TDatumStep& step : DatumPath(c.From, c.To)) p += HelmertStep(step);
+  if (c.ToEpoch != 0) {
+    // To GDA2020 at the epoch of the coordinates, then from it at the other:
+    // set changes the time the later steps read.
+    for (const TDatumStep& step : DatumPath(c.From, dmGDA2020)) p += HelmertStep(step);
+    p += " +step +proj=set +v_4=" + Number(c.ToEpoch);
+    for (const TDatumStep& step : DatumPath(dmGDA2020, c.To)) p += HelmertStep(step);
+  } else {
+    for (const TDatumStep& step : DatumPath(c.From, c.To)) p += HelmertStep(step);
+  }
   if (c.Kind != ctGeocentric) p += " +step +inv +proj=cart +ellps=" + Ellipsoid(c.To);
   if (c.Kind == ctGrid) p += " +step +proj=utm" + zone + " +ellps=" + Ellipsoid(c.To);
   return p;
@@ -139,6 +120,11 @@ TEST(DatumChainAgainstCct, AgreesOnEveryTransformationBothWays) {
       {"ITRF2014 at 2031.5 to GDA2020, geographic", dmITRF2014, dmGDA2020, ctGeographic, 0, 2031.5, 113, 154},
       {"AGD66 to GDA2020, geographic", dmAGD66, dmGDA2020, ctGeographic, 0, 0, 113, 154},
       {"AGD84 to ITRF2014 at 2010.25, X Y Z", dmAGD84, dmITRF2014, ctGeocentric, 0, 2010.25, 113, 154},
+      {"ATRF2014 at 2022.75 to GDA2020, geographic", dmATRF2014, dmGDA2020, ctGeographic, 0, 2022.75, 113, 154},
+      {"ITRF2014 at 2018.0 to ITRF2014 at 2025.0, X Y Z", dmITRF2014, dmITRF2014, ctGeocentric, 0, 2018.0,
+       113, 154, 2025.0},
+      {"ITRF2014 at 2010.5 to ATRF2014 at 2026.25, geographic", dmITRF2014, dmATRF2014, ctGeographic, 0,
+       2010.5, 113, 154, 2026.25},
   };
   std::mt19937_64 random(17);
   for (const TPeerCase& c : cases) {
@@ -151,8 +137,15 @@ TEST(DatumChainAgainstCct, AgreesOnEveryTransformationBothWays) {
     grid.Zone = c.Zone;
     there.Grid = TGridDefinition(grid);
     if (c.Epoch != 0) there.Epoch = c.Epoch;
+    if (c.ToEpoch != 0) there.ToEpoch = c.ToEpoch;
     TDatumChainOptions back = there;
     std::swap(back.From, back.To);
+    // Across epochs the way back is the case with its epochs swapped, run
+    // forward (cct's inverse of set would not restore the time).
+    TPeerCase reversed = c;
+    std::swap(reversed.From, reversed.To);
+    std::swap(reversed.Epoch, reversed.ToEpoch);
+    if (c.ToEpoch != 0) back.Epoch = reversed.Epoch, back.ToEpoch = reversed.ToEpoch;
     // The points, made on each end's datum in its own kind of coordinates and
     // rounded to doubles, as cct reads them.
     for (bool inverse : {false, true}) {
@@ -164,12 +157,13 @@ TEST(DatumChainAgainstCct, AgreesOnEveryTransformationBothWays) {
       std::vector<TChainPoint> points;
       std::vector<TRow> rows;
       for (int i = 0; i < 200; ++i) {
-        const TRow r =
-            ToCct(maker.Convert({latitude(random), longitude(random), height(random)}), c.Kind, c.Epoch);
+        const TRow r = ToCct(maker.Convert({latitude(random), longitude(random), height(random)}), c.Kind,
+                             inverse && c.ToEpoch != 0 ? c.ToEpoch : c.Epoch);
         rows.push_back(r);
         points.push_back(FromCct(r, c.Kind, c.Zone));
       }
-      const std::vector<TRow> peer = RunCct(Pipeline(c), inverse, rows);
+      const std::vector<TRow> peer = c.ToEpoch != 0 ? RunCct(Pipeline(inverse ? reversed : c), false, rows)
+                                                    : RunCct(Pipeline(c), inverse, rows);
       ASSERT_EQ(peer.size(), points.size());
       TLargest largest;
       for (std::size_t i = 0; i < points.size(); ++i) {

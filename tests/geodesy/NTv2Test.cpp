@@ -4,10 +4,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "geodesy/Ntv2TestFile.h"
+#include "geodesy/gridfile/Readers.h"
+#include "kestrane/DatumChain.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -126,8 +130,16 @@ TEST(Ntv2Grid, RefusesAPointOutsideEverySubGrid) {
         "latitude -35.500000000 longitude 135.250000000 lies outside every sub-grid of the grid file");
   }
   EXPECT_THROW(grid.Forward({NAN, 135}), EConvertError);
-  // A point inside whose reverse would start outside: 30°S plus less than its shift.
-  EXPECT_THROW(grid.Reverse({-30 + 1e-5L, 135}), EOutsideGrid);
+  // A point inside whose reverse would start outside: 30°S plus less than its
+  // shift. The message quotes the point given, not the iterate outside.
+  try {
+    grid.Reverse({-30 + 1e-5L, 135});
+    ADD_FAILURE() << "reversed a point whose reverse leaves the grid";
+  } catch (const EOutsideGrid& e) {
+    EXPECT_STREQ(e.what(),
+                 "the reverse grid shift of latitude -29.999990000 longitude 135.000000000 leaves every sub-grid "
+                 "of the grid file");
+  }
 }
 
 // Damaged files, each refused with the reason.
@@ -143,7 +155,21 @@ TEST(Ntv2Grid, RefusesDamagedFilesWithTheirReasons) {
   };
   const auto int32 = [](std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
   const auto float64 = [](double v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
-  std::vector<TTestSubGrid> orphan = grids, outside = grids, twins = grids, nan = grids;
+  std::vector<TTestSubGrid> orphan = grids, outside = grids, twins = grids, nan = grids, far = grids,
+                            farWest = grids, accuracy = grids;
+  far[0].Shifts[0] = 1e6f;          // 278 degrees north
+  farWest[1].Shifts[9] = -36001.0f;  // just beyond 10 degrees
+  TTestOverview inDegrees;
+  inDegrees.Type = "DEGREES";
+  std::vector<TTestSubGrid> degrees = grids;
+  for (TTestSubGrid& g : degrees) {
+    for (double* v : {&g.South, &g.North, &g.East, &g.West, &g.LatitudeStep, &g.LongitudeStep}) *v /= 3600;
+    for (float& f : g.Shifts) f = 0;
+  }
+  degrees[0].Shifts[2] = 10.5f;  // degrees
+  std::vector<TTestSubGrid> polar = grids;
+  polar[0].North = 352800, polar[0].South = 316800, polar[1].Parent = "NONE";
+  polar[0].Shifts = test::RippledShifts(polar[0], 0);
   orphan[1].Parent = "NOBODY";
   outside[1].North = -70200;
   outside[1].Shifts = test::RippledShifts(outside[1], 0);
@@ -199,6 +225,13 @@ TEST(Ntv2Grid, RefusesDamagedFilesWithTheirReasons) {
        "NTv2 file has a wrong header: sub-grid 2 extends beyond its parent, sub-grid 1"},
       {"twins", Ntv2Bytes(twins), "NTv2 file has a wrong header: sub-grid 2 has the SUB_NAME of sub-grid 1"},
       {"a node", Ntv2Bytes(nan), "NTv2 file has a bad node: node 3 of sub-grid 2 is not a finite number"},
+      {"a shift of 1e6 seconds", Ntv2Bytes(far),
+       "NTv2 file has a bad node: node 1 of sub-grid 1 shifts by more than 10 degrees"},
+      {"a shift beyond 36000 seconds", Ntv2Bytes(farWest),
+       "NTv2 file has a bad node: node 5 of sub-grid 2 shifts by more than 10 degrees"},
+      {"a shift beyond 10 degrees", Ntv2Bytes(degrees, inDegrees),
+       "NTv2 file has a bad node: node 2 of sub-grid 1 shifts by more than 10 degrees"},
+      {"beyond the pole", Ntv2Bytes(polar), "NTv2 file has a wrong header: sub-grid 1's extent lies beyond a pole"},
       {"trailing bytes", good + "more",
        "NTv2 file counts do not match: 20 bytes after the last of NUM_FILE 2 sub-grids are not the END "
        "record"},
@@ -217,6 +250,164 @@ TEST(Ntv2Grid, RefusesDamagedFilesWithTheirReasons) {
     ADD_FAILURE() << "read a file that is not there";
   } catch (const EGridFileError& e) {
     EXPECT_STREQ(e.what(), "NTv2 file cannot be opened: No such file or directory");
+  }
+}
+
+// A grid across 180° (170°E to 190°E, W_LONG -170° and E_LONG -190° positive
+// west) takes each point in its own range of longitudes: -180 is 180, -175 is
+// 185, as hgridshift takes them.
+TEST(Ntv2Grid, LooksPointsUpInTheFilesOwnLongitudes) {
+  InitFloatEnvironment();
+  TTestSubGrid across{"ACROSS", "NONE", -162000, -126000, -684000, -612000, 1800, 1800, {}};
+  across.Shifts = test::RippledShifts(across, 0);
+  const TNtv2Grid grid(Ntv2Bytes({across}));
+  const struct {
+    TLatitudeLongitude Written, InRange;
+  } cases[] = {
+      {{-40, -180}, {-40, 180}}, {{-40, -175}, {-40, 185}}, {{-40, -170.1L}, {-40, 189.9L}},
+      {{-40, 189.9L}, {-40, 189.9L}}, {{-40, 545}, {-40, 185}}, {{-36, -189}, {-36, 171}},
+  };
+  for (const auto& c : cases) {
+    const TLatitudeLongitude a = grid.ShiftAt(c.Written), b = grid.ShiftAt(c.InRange);
+    EXPECT_EQ(a.Latitude, b.Latitude) << c.Written.Longitude;
+    EXPECT_EQ(a.Longitude, b.Longitude) << c.Written.Longitude;
+    // The point keeps its own longitude, shifted.
+    EXPECT_EQ(grid.Forward(c.Written).Longitude, c.Written.Longitude + a.Longitude / 3600);
+    const TLatitudeLongitude back = grid.Reverse(grid.Forward(c.Written));
+    EXPECT_NEAR(static_cast<double>(back.Longitude), static_cast<double>(c.Written.Longitude), 1e-12);
+  }
+  for (long double longitude : {-169.9L, 169.9L, 190.1L, 10.0L})
+    EXPECT_THROW(grid.ShiftAt({-40, longitude}), EOutsideGrid) << longitude;
+}
+
+// A shift that would take a point beyond a pole is refused, on its own and as
+// a datum chain's last step: the output is no latitude.
+TEST(Ntv2Grid, RefusesAShiftBeyondAPole) {
+  InitFloatEnvironment();
+  TTestSubGrid north{"NORTH", "NONE", 288000, 324000, -504000, -468000, 3600, 3600, {}};
+  for (int i = 0; i < north.Rows() * north.Columns(); ++i) north.Shifts.push_back(30000), north.Shifts.push_back(0);
+  TTestSubGrid south = north;
+  south.Name = "SOUTH";
+  south.South = -324000, south.North = -288000;
+  const std::string bytes = Ntv2Bytes({north, south});
+  const TNtv2Grid grid(bytes);
+  try {
+    grid.Forward({89, 135});
+    ADD_FAILURE() << "shifted a point beyond the pole";
+  } catch (const EOutsideGrid& e) {
+    EXPECT_STREQ(e.what(), "latitude 89.000000000 longitude 135.000000000 is shifted beyond a pole by the grid file");
+  }
+  // Back from near the south pole: an iterate beyond it, no point of any grid.
+  EXPECT_THROW(grid.Reverse({-85, 135}), EOutsideGrid);
+  EXPECT_NEAR(static_cast<double>(grid.Forward({81, 135}).Latitude), 81 + 30000 / 3600.0, 1e-12);
+  TDatumChainOptions o;
+  o.From = dmGDA94, o.To = dmGDA2020;
+  o.ShiftGrid = std::make_shared<const TNtv2Grid>(bytes);
+  const TDatumChain chain(o);
+  EXPECT_THROW(chain.Convert({89, 135, 10}), EConvertError);
+  o.From = dmGDA2020, o.To = dmGDA94;
+  EXPECT_THROW(TDatumChain(o).Convert({-85, 135, 10}), EConvertError);
+}
+
+// Many sub-grids, each of one cell: the index finds each point's own, among
+// 20,000 top-level sub-grids and among 20,000 within one parent.
+TEST(Ntv2Grid, FindsPointsAmongManySubGrids) {
+  InitFloatEnvironment();
+  constexpr int kRows = 100, kColumns = 200;
+  const auto oneCell = [](int row, int column, const std::string& parent, double size) {
+    const double south = -36 * 3600.0 + row * size, east = -(112 * 3600.0 + (column + 1) * size);
+    TTestSubGrid g{"G" + std::to_string(row * kColumns + column) + parent.substr(0, 1), parent, south,
+                   south + size, east, east + size, size, size, {}};
+    const float shift = static_cast<float>((row * kColumns + column) % 9973) * 1e-4f;
+    for (int node = 0; node < 4; ++node) g.Shifts.push_back(shift), g.Shifts.push_back(-shift);
+    return g;
+  };
+  std::vector<TTestSubGrid> roots, within;
+  TTestSubGrid parent{"PARENT", "NONE", -36 * 3600.0, -36 * 3600.0 + kRows * 60, -(112 * 3600.0 + kColumns * 60),
+                      -112 * 3600.0, 60 * kRows / 4.0, 60 * kColumns / 4.0, {}};
+  parent.Shifts.assign(2 * parent.Rows() * parent.Columns(), 5.0f);
+  within.push_back(parent);
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      roots.push_back(oneCell(row, column, "NONE", 60));
+      within.push_back(oneCell(row, column, "PARENT", 60));
+    }
+  for (const std::vector<TTestSubGrid>* grids : {&roots, &within}) {
+    const TNtv2Grid grid(Ntv2Bytes(*grids));
+    ASSERT_EQ(grid.SubGridCount(), grids->size());
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> inCell(0.01, 0.99);
+    for (int row = 0; row < kRows; ++row)
+      for (int column = 0; column < kColumns; ++column) {
+        const TLatitudeLongitude p{-36 + (row + inCell(random)) / 60, 112 + (column + inCell(random)) / 60};
+        const float expected = static_cast<float>((row * kColumns + column) % 9973) * 1e-4f;
+        const TLatitudeLongitude shift = grid.ShiftAt(p);
+        ASSERT_NEAR(static_cast<double>(shift.Latitude), expected, 1e-12) << row << " " << column;
+        ASSERT_NEAR(static_cast<double>(shift.Longitude), expected, 1e-12) << row << " " << column;
+      }
+  }
+  // Sub-grids heaped on one another beyond any index's reach are refused.
+  std::vector<TTestSubGrid> heaped;
+  for (int i = 0; i < 2000; ++i) {
+    TTestSubGrid g = oneCell(0, 0, "NONE", 60);
+    g.Name = "H" + std::to_string(i);
+    g.East = -112 * 3600.0 - 60 - i, g.West = -112 * 3600.0 + 7200 - i;
+    g.LongitudeStep = 7260;
+    heaped.push_back(g);
+  }
+  try {
+    TNtv2Grid grid(Ntv2Bytes(heaped));
+    ADD_FAILURE() << "indexed sub-grids heaped on one another";
+  } catch (const EGridFileError& e) {
+    EXPECT_STREQ(e.what(),
+                 "NTv2 file has a wrong header: its top-level sub-grids overlap one another too much to be indexed");
+  }
+}
+
+// What a file's counts claim is checked against its length and a bound before
+// its nodes are read: a source of a terabyte is read for its headers alone.
+TEST(Ntv2Grid, ReadsOnlyWhatItsCountsAllow) {
+  InitFloatEnvironment();
+  class TCountingSource : public grid::TByteSource {
+  public:
+    explicit TCountingSource(std::string head, std::uint64_t size) : head_(std::move(head)), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    void Read(std::uint64_t offset, std::size_t size, void* to) const override {
+      read_ += size;
+      std::memset(to, 0, size);
+      if (offset < head_.size())
+        std::memcpy(to, head_.data() + offset, std::min<std::uint64_t>(size, head_.size() - offset));
+    }
+    std::uint64_t BytesRead() const { return read_; }
+
+  private:
+    std::string head_;
+    std::uint64_t size_;
+    mutable std::uint64_t read_ = 0;
+  };
+  // One sub-grid of 46340 by 46340 nodes (2^31 nearly): 34 GB of nodes.
+  TTestSubGrid huge{"HUGE", "NONE", 0, 46339, 0, 46339, 1, 1, {}};
+  std::string head = Ntv2Bytes({huge});
+  const auto int32 = [](std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  head.replace(176 + 168, 4, int32(46340 * 46340));
+  head.resize(352);
+  const TCountingSource terabyte(head, std::uint64_t{1} << 40), short_(head, 352 + 1000);
+  const struct {
+    const TCountingSource* Source;
+    const char* Message;
+  } cases[] = {
+      {&terabyte, "NTv2 file is too large: its sub-grids up to sub-grid 1 hold more than 134217728 values"},
+      {&short_, "NTv2 file truncated: sub-grid 1 of 1 needs 34358329600 bytes of nodes from byte 352, the file "
+                "ends at byte 1352"},
+  };
+  for (const auto& c : cases) {
+    try {
+      grid::ReadNtv2(*c.Source);
+      ADD_FAILURE() << "read " << c.Message;
+    } catch (const EGridFileError& e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
+    EXPECT_LE(c.Source->BytesRead(), 352u);
   }
 }
 

@@ -383,6 +383,12 @@ TEST(UtmZone, SixDegreeZonesFrom180WestWithEachEdgeInTheZoneEastOfIt) {
     SCOPED_TRACE(static_cast<double>(c.Longitude));
     EXPECT_EQ(UtmZone(c.Longitude), c.Zone);
   }
+  // Every edge, and the longitude just west of it (whose quotient rounds onto it).
+  for (int zone = 2; zone <= 60; ++zone) {
+    const long double edge = 6.0L * zone - 186;
+    EXPECT_EQ(UtmZone(edge), zone) << zone;
+    EXPECT_EQ(UtmZone(std::nextafter(edge, -180.0L)), zone - 1) << zone;
+  }
 }
 
 TEST(UtmZone, RefusesLongitudesBeyond180AndNonFiniteOnes) {

@@ -224,11 +224,67 @@ TEST_F(TOstrelTest, PasteAndCutLeaveTheValueOfTheTextBeforeThem) {
   {
     SCOPED_TRACE("Shift+Insert");
     const auto field = LoadedLatitude();
-    QApplication::clipboard()->setText(QStringLiteral("12"));
+    // (A paste reads the whole clipboard as an angle, here one with blanks.)
+    QApplication::clipboard()->setText(QStringLiteral("12 39 42.665 S"));
     field->setCursorPosition(0);
     QTest::keyClick(field.get(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(field->Text(), L1("12°39'42.6650\"S"));
     EXPECT_EQ(field->GetAngleDegreeValue(), kStoredLatitude);  // no key press at all
+  }
+}
+
+// A paste reads the clipboard as an angle in any common form and fills the
+// field in its own layout; any other text leaves the field as it was. The
+// value is not re-read (a paste does not pass through KeyPress).
+TEST_F(TOstrelTest, APastedAngleInAnyFormFillsTheFieldInItsOwnLayout) {
+  const struct {
+    TAngleMask mask;
+    int pods;
+    const char* pasted;  // UTF-8
+    const char* shown;   // nullptr: the field is left as it was
+  } cases[] = {
+      {amLatDMS, 4, " 12°30'15.5\"N ", "12°30'15.5000\"N"},
+      {amLatDMS, 4, "-12.5", "12°30'00.0000\"S"},
+      {amLatDMS, 4, "12 30 15.5 S", "12°30'15.5000\"S"},
+      {amLatDMS, 4, "12:30:15.5s", "12°30'15.5000\"S"},
+      {amLatDMS, 4, "S 12d30m15.5s", "12°30'15.5000\"S"},
+      {amLatDMS, 4, "12º30′15.5″ n", "12°30'15.5000\"N"},
+      {amLatDMS, 4, "12°30'15.5''S", "12°30'15.5000\"S"},
+      {amLatDMS, 4, "+12°30.5'", "12°30'30.0000\"N"},
+      {amLatDMS, 4, "\u221212.25°", "12°15'00.0000\"S"},
+      {amLatDMS, 4, "12.25S", "12°15'00.0000\"S"},
+      {amLatDMS, 4, "12°30'15.5\"S\r\n", "12°30'15.5000\"S"},  // copied with its line break
+      {amLatDMS, 0, "33°39'42.665\"S", "33°39'43\"S"},
+      {amLongDMS, 4, "151 19 8.6881 E", "151°19'08.6881\"E"},
+      {amSignDEG, 9, "33 39 42.665 S", "-033.661851389°"},
+      {amLatDM, 8, "-33.6618513917", "33°39.71108350'S"},
+      // No angle, or one the layout cannot show: the field stays.
+      {amLatDMS, 4, "", nullptr},
+      {amLatDMS, 4, "hello", nullptr},
+      {amLatDMS, 4, "12°30'15.5\"E", nullptr},  // a longitude's letter
+      {amLongDMS, 4, "151°19'08.6881\"S", nullptr},
+      {amLatDMS, 4, "133.5", nullptr},           // three degree digits
+      {amLongDMS, 4, "370", nullptr},            // more than a turn
+      {amLatDMS, 4, "12 30 15 20", nullptr},
+      {amLatDMS, 4, "-12.5N", nullptr},          // sign and letter disagree
+      {amLatDMS, 4, "12°30.5'15\"", nullptr},    // decimals before the last part
+      {amLatDMS, 4, "12'30°", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    TOstrel field;
+    field.SetAngleDegreeValue(kStoredLatitude);
+    field.SetAnglePods(c.pods);
+    field.SetAngleMask(c.mask);
+    field.UpdateAngleFromText();  // Ctrl+V re-reads the text before the paste
+    const long double value = field.GetAngleDegreeValue();
+    const std::string before = field.Text();
+    QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    field.setCursorPosition(3);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field.Text(), c.shown ? L1(c.shown) : before);
+    EXPECT_EQ(field.Modified(), c.shown != nullptr);
+    EXPECT_EQ(field.GetAngleDegreeValue(), value);
   }
 }
 

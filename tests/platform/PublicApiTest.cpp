@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kestrane/AngleMask.h"
+#include "kestrane/AngleReading.h"
 #include "kestrane/AngleText.h"
 #include "kestrane/DatumChain.h"
 #include "kestrane/DatumPresets.h"
@@ -102,6 +103,17 @@ TEST(PublicApi, CheckedArithmeticThrowsItsFault) {
   long double x = 1 / zero;
   Launder(x);
   EXPECT_THROW(faults.Check(), EZeroDivide);
+}
+
+TEST(PublicApi, ReadsAnglesAsPeopleWriteThem) {
+  InitFloatEnvironment();
+  TAngleReading reading;
+  TAngleRefusal why;
+  ASSERT_TRUE(ReadAngleText("33 39 42.6650 S", reading, why)) << why.View();
+  EXPECT_EQ(reading.Mask, amLatDMS);
+  EXPECT_EQ(reading.Value, TextToAngle("33\xB0" "39'42.6650\"S", amLatDMS, 4).value());
+  EXPECT_FALSE(ReadAngleText("+33\xC2\xB0S", reading, why));
+  EXPECT_EQ(why.View(), "the sign + and the hemisphere letter S disagree");
 }
 
 TEST(PublicApi, TextsAndProcessors) {

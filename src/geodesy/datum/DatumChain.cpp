@@ -70,6 +70,17 @@ THelmert::TShift Compose(const THelmert::TShift& first, const THelmert::TShift& 
   return c;
 }
 
+// True where two grids put every point in the same place: the one Krüger
+// shift of the grid serves both.
+bool SameGrid(const TGridDefinition& a, const TGridDefinition& b) {
+  return a.Method() == b.Method() && a.K0() == b.K0() && a.FalseEasting() == b.FalseEasting() &&
+         a.FalseNorthing() == b.FalseNorthing() &&
+         a.EachPointHasItsZone() == b.EachPointHasItsZone() &&
+         (a.EachPointHasItsZone() ||
+          a.Projection().CentralMeridian() == b.Projection().CentralMeridian()) &&
+         a.Zone() == b.Zone();
+}
+
 // The grid's central meridian, where one is given, within ±180°: the grid
 // itself is checked where it was built.
 void RequireMeridian(const TGridDefinition& grid) {
@@ -82,26 +93,65 @@ void RequireMeridian(const TGridDefinition& grid) {
 }  // namespace
 
 TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) {
-  if (options.From > dmITRF2014 || options.To > dmITRF2014)
+  if (options.From >= Datums().size() || options.To >= Datums().size())
     throw EConvertError("unknown datum " +
                         std::to_string(static_cast<int>(std::max(options.From, options.To))));
   if (options.In > ctGeocentric || options.Out > ctGeocentric)
     throw EConvertError("unknown kind of coordinates " +
                         std::to_string(static_cast<int>(std::max(options.In, options.Out))));
-  if (options.In == ctGrid || options.Out == ctGrid) RequireMeridian(options.Grid);
-  path_ = DatumPath(options.From, options.To);
+  if (options.In == ctGrid) RequireMeridian(options.Grid);
+  if (options.Out == ctGrid) RequireMeridian(OutputGrid());
+  const TDatumDefinition &from = DatumDefinition(options.From), &to = DatumDefinition(options.To);
   const std::string ends = DatumName(options.From) + " to " + DatumName(options.To);
+  if (options.From != options.To && (from.Ensemble || to.Ensemble)) {
+    const std::string ensemble(from.Ensemble ? from.Name : to.Name);
+    throw EConvertError(ensemble +
+                        " is a datum ensemble whose realizations EPSG holds to agree to no better "
+                        "than 2 m, so no transformation from " +
+                        ends + " is known to better and none is given (" + ensemble + " to " +
+                        ensemble + " converts between its grid and geographic coordinates)");
+  }
 
-  // The epoch: wanted where a step depends on it, and taken only where
-  // ITRF2014 is an end (from ITRF2014 to itself it moves nothing).
-  const TDatumStep* timed = nullptr;
-  for (const TDatumStep& step : path_)
-    if (step.Transformation->TimeDependent) timed = &step;
-  if (timed && !options.Epoch)
-    throw EConvertError(std::string(timed->Transformation->Name) + " needs the epoch of the coordinates");
-  if (options.Epoch && options.From != dmITRF2014 && options.To != dmITRF2014)
-    throw EConvertError("an epoch applies only where ITRF2014 is an end, and " + ends + " has none");
+  // The epochs: the input's where it is a frame at an epoch, the output's
+  // where it is one (ToEpoch, or Epoch); each wanted where a step depends on
+  // it, and refused where no end has one.
+  if (options.ToEpoch && !to.AtEpoch)
+    throw EConvertError("an output epoch applies only where the output is a frame at an epoch "
+                        "(ITRF2014, ATRF2014), and " + DatumName(options.To) + " is none");
+  if (options.Epoch && !from.AtEpoch && !to.AtEpoch)
+    throw EConvertError("an epoch applies only where a frame at an epoch (ITRF2014, ATRF2014) is "
+                        "an end, and " + ends + " has none");
+  if (options.Epoch && options.ToEpoch && !from.AtEpoch)
+    throw EConvertError(DatumName(options.From) +
+                        " is no frame at an epoch, so its coordinates have none: the epoch of the " +
+                        DatumName(options.To) + " coordinates is given once");
   if (options.Epoch) RequireEpoch("epoch", *options.Epoch);
+  if (options.ToEpoch) RequireEpoch("output epoch", *options.ToEpoch);
+  const std::optional<long double> inEpoch = from.AtEpoch ? options.Epoch : std::nullopt;
+  const std::optional<long double> outEpoch =
+      !to.AtEpoch ? std::nullopt : options.ToEpoch ? options.ToEpoch : options.Epoch;
+
+  // From a frame at one epoch to itself at another: to GDA2020 at the one and
+  // back at the other.
+  if (options.From == options.To && options.ToEpoch && options.ToEpoch != options.Epoch) {
+    path_ = DatumPath(options.From, dmGDA2020);
+    for (const TDatumStep& step : DatumPath(dmGDA2020, options.To)) path_.push_back(step);
+  } else {
+    path_ = DatumPath(options.From, options.To);
+  }
+  if (path_.empty() && options.From != options.To)
+    throw EConvertError("no published transformation joins " + ends);
+  // The epoch of each step that depends on one: the input's for the step
+  // from it, the output's for the rest (the frames at an epoch hang from
+  // GDA2020, so a path has at most one step at each end).
+  std::vector<std::optional<long double>> stepEpochs(path_.size());
+  for (std::size_t i = 0; i < path_.size(); ++i) {
+    const TDatumTransformation& t = *path_[i].Transformation;
+    if (!t.TimeDependent) continue;
+    stepEpochs[i] = i == 0 && from.AtEpoch ? inEpoch : outEpoch;
+    if (!stepEpochs[i])
+      throw EConvertError(std::string(t.Name) + " needs the epoch of the coordinates");
+  }
 
   // The step the grid file stands in for: named by the file's SYSTEM_F and
   // SYSTEM_T where both are datum names (and only then shown in a message),
@@ -164,7 +214,7 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
       const TDatumTransformation& t = *step.Transformation;
       if (t.TimeDependent)
         helmerts_.push_back(
-            TTimeDependentHelmert({t.Values, t.Rates, t.ReferenceEpoch}).AtEpoch(*options.Epoch));
+            TTimeDependentHelmert({t.Values, t.Rates, t.ReferenceEpoch}).AtEpoch(*stepEpochs[i]));
       else
         helmerts_.push_back(THelmert(t.Values));
       steps_.push_back({step.Reversed ? opHelmertReverse : opHelmertForward,
@@ -179,12 +229,10 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
     need(options.Out);
   }
 
-  // The grid of each grid step, on its datum's ellipsoid.
-  grids_.resize(ellipsoids_.size());
+  // The input's and the output's grid, each on its datum's ellipsoid.
   const TGridDefinition& g = options.Grid;
-  for (const TStep& step : steps_)
-    if ((step.Operation == opFromGrid || step.Operation == opToGrid) && !grids_[step.Index])
-      grids_[step.Index] = g.OnEllipsoid(DatumEllipsoid(datums[step.Index]));
+  if (options.In == ctGrid) inGrid_ = g.OnEllipsoid(DatumEllipsoid(datums.front()));
+  if (options.Out == ctGrid) outGrid_ = OutputGrid().OnEllipsoid(DatumEllipsoid(datums.back()));
 
   // The change of coordinates, where the steps are Helmert transformations
   // between geographic or grid coordinates.
@@ -197,12 +245,14 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
       shift =
           Compose(shift, step.Operation == opHelmertForward ? h.ForwardShift() : h.ReverseShift());
     }
-    const TEllipsoid &from = DatumEllipsoid(datums.front()), &to = DatumEllipsoid(datums.back());
-    auto change = std::make_shared<TChange>(from, to, shift);
+    const TEllipsoid &fromEllipsoid = DatumEllipsoid(datums.front()),
+                     &toEllipsoid = DatumEllipsoid(datums.back());
+    auto change = std::make_shared<TChange>(fromEllipsoid, toEllipsoid, shift);
     if (options.In == ctGrid && options.Out == ctGrid && g.Method() == pmKrueger &&
-        from.A() == to.A() && from.F() == to.F()) {
-      change->Series.emplace(MakeKruegerSeries<kKruegerOrder>(to));
-      change->Grid.emplace(to.A(), *change->Series, g.K0(), g.FalseEasting(), g.FalseNorthing(),
+        SameGrid(g, OutputGrid()) && fromEllipsoid.A() == toEllipsoid.A() &&
+        fromEllipsoid.F() == toEllipsoid.F()) {
+      change->Series.emplace(MakeKruegerSeries<kKruegerOrder>(toEllipsoid));
+      change->Grid.emplace(toEllipsoid.A(), *change->Series, g.K0(), g.FalseEasting(), g.FalseNorthing(),
                            change->Geodetic);
       const auto addMeridian = [&](long double degrees) {
         const TSinCos m = SinCosDegrees(degrees);
@@ -218,8 +268,8 @@ TDatumChain::TDatumChain(const TDatumChainOptions& options) : options_(options) 
   }
 }
 
-const TTransverseMercator& TDatumChain::Projection(unsigned char index, int zone) const {
-  const TGridDefinition& grid = *grids_[index];
+const TTransverseMercator& TDatumChain::Projection(bool output, int zone) const {
+  const TGridDefinition& grid = output ? *outGrid_ : *inGrid_;
   return grid.EachPointHasItsZone() ? grid.ZoneProjection(zone) : grid.Projection();
 }
 
@@ -248,7 +298,7 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
   long double latitude = point.Latitude(), longitude = point.Longitude(), height = point.Height();
   if (options_.In == ctGrid) {
     if (!std::isfinite(height)) return false;
-    const TGeographicCoordinates geo = Projection(0, zone).Reverse(point.Easting(), point.Northing());
+    const TGeographicCoordinates geo = Projection(false, zone).Reverse(point.Easting(), point.Northing());
     latitude = geo.Latitude, longitude = geo.Longitude;
   } else if (!(std::fabs(latitude) <= 90 && std::fabs(longitude) <= kChangeMaxLongitude &&
                std::isfinite(height))) {
@@ -268,12 +318,11 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
     result = {{latitude, longitude, height}, 0};
     return true;
   }
-  const int zoneOut = !g.EachPointHasItsZone() ? g.Zone()
-                      : options_.In == ctGrid  ? zone
-                                               : UtmZone(longitude);
-  const TGridCoordinates grid =
-      Projection(static_cast<unsigned char>(ellipsoids_.size() - 1), zoneOut)
-          .Forward(latitude, longitude);
+  const TGridDefinition& og = OutputGrid();
+  const int zoneOut = !og.EachPointHasItsZone()           ? og.Zone()
+                      : options_.In == ctGrid && zone > 0 ? zone
+                                                          : UtmZone(longitude);
+  const TGridCoordinates grid = Projection(true, zoneOut).Forward(latitude, longitude);
   result = {{grid.Easting, grid.Northing, height}, zoneOut};
   return true;
 }
@@ -301,9 +350,10 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
       case opFromGrid: {
         RequireFinite("height", p.Height(), kMetreDecimals);
         const int zone = options_.Grid.EachPointHasItsZone() ? p.Zone : options_.Grid.Zone();
-        const TGeographicCoordinates g = Projection(step.Index, zone).Reverse(p.Easting(), p.Northing());
+        const TGeographicCoordinates g = Projection(false, zone).Reverse(p.Easting(), p.Northing());
         p.Latitude() = g.Latitude;
         p.Longitude() = g.Longitude;
+        p.Zone = zone;  // the output's, where it takes the input's
         break;
       }
       case opToGeocentric: {
@@ -335,12 +385,12 @@ TChainPoint TDatumChain::Convert(const TChainPoint& point) const {
         break;
       }
       case opToGrid: {
-        const TGridDefinition& g = options_.Grid;
+        const TGridDefinition& g = OutputGrid();
         if (!g.EachPointHasItsZone())
           p.Zone = g.Zone();  // 0 for a central meridian
-        else if (options_.In != ctGrid)
+        else if (options_.In != ctGrid || p.Zone == 0)
           p.Zone = UtmZone(p.Longitude());
-        const TGridCoordinates grid = Projection(step.Index, p.Zone).Forward(p.Latitude(), p.Longitude());
+        const TGridCoordinates grid = Projection(true, p.Zone).Forward(p.Latitude(), p.Longitude());
         p.Easting() = grid.Easting, p.Northing() = grid.Northing;
         break;
       }

@@ -3,6 +3,7 @@
 #include "kestrane/Datums.h"
 
 #include <array>
+#include <utility>
 
 namespace kestrane {
 
@@ -12,14 +13,25 @@ namespace {
 constexpr long double kAnsA = 6378160, kAnsInverseF = 298.25L;
 constexpr long double kGrs80A = 6378137, kGrs80InverseF = 298.257222101L;
 
-constexpr std::array<TDatumDefinition, 5> kDatums{{
-    {dmAGD66, "AGD66", "Australian Geodetic Datum 1966", "ANS", kAnsA, kAnsInverseF},
-    {dmAGD84, "AGD84", "Australian Geodetic Datum 1984", "ANS", kAnsA, kAnsInverseF},
-    {dmGDA94, "GDA94", "Geocentric Datum of Australia 1994", "GRS80", kGrs80A, kGrs80InverseF},
-    {dmGDA2020, "GDA2020", "Geocentric Datum of Australia 2020", "GRS80", kGrs80A, kGrs80InverseF},
+// WGS 84's ellipsoid, as the preset "WGS84 South" gives it.
+constexpr long double kWgs84A = 6378137, kWgs84InverseF = 298.257223563L;
+
+// Each title is EPSG's name of the datum (of the ensemble, for WGS 84).
+constexpr std::array<TDatumDefinition, 7> kDatums{{
+    {dmAGD66, "AGD66", "Australian Geodetic Datum 1966", "ANS", kAnsA, kAnsInverseF, false, false},
+    {dmAGD84, "AGD84", "Australian Geodetic Datum 1984", "ANS", kAnsA, kAnsInverseF, false, false},
+    {dmGDA94, "GDA94", "Geocentric Datum of Australia 1994", "GRS80", kGrs80A, kGrs80InverseF,
+     false, false},
+    {dmGDA2020, "GDA2020", "Geocentric Datum of Australia 2020", "GRS80", kGrs80A,
+     kGrs80InverseF, false, false},
     {dmITRF2014, "ITRF2014", "International Terrestrial Reference Frame 2014", "GRS80", kGrs80A,
-     kGrs80InverseF},
+     kGrs80InverseF, true, false},
+    {dmATRF2014, "ATRF2014", "Australian Terrestrial Reference Frame 2014", "GRS80", kGrs80A,
+     kGrs80InverseF, true, false},
+    {dmWGS84, "WGS84", "World Geodetic System 1984 ensemble", "WGS84", kWgs84A, kWgs84InverseF,
+     false, true},
 }};
+static_assert(kDatums.back().Datum == kDatums.size() - 1);
 
 constexpr THelmertParameters kNone{0, 0, 0, 0, 0, 0, 0};
 
@@ -27,7 +39,7 @@ constexpr THelmertParameters kNone{0, 0, 0, 0, 0, 0, 0};
 // ppm; rates per year. Each set is checked against PROJ's copy of the EPSG
 // dataset (projinfo -k operation EPSG:n), which holds the same values in mm,
 // mas and ppb.
-constexpr std::array<TDatumTransformation, 4> kTransformations{{
+constexpr std::array<TDatumTransformation, 5> kTransformations{{
     // GDA2020 Technical Manual v1.2 (ICSM, 2018), section 3.1: the conformal
     // GDA94 to GDA2020 transformation. EPSG:8048, "GDA94 to GDA2020 (1)".
     {dmGDA94, dmGDA2020, "GDA94 to GDA2020",
@@ -47,6 +59,13 @@ constexpr std::array<TDatumTransformation, 4> kTransformations{{
     // EPSG:8049, "ITRF2014 to GDA2020 (1)".
     {dmITRF2014, dmGDA2020, "ITRF2014 to GDA2020",
      "GDA2020 Technical Manual v1.2, section 3.3 (EPSG:8049)", true, false, kNone,
+     {0, 0, 0, 0.00150379L, 0.00118346L, 0.00120716L, 0}, 2020},
+    // The same plate motion model carries ATRF2014 to GDA2020: ATRF2014 is
+    // aligned with ITRF2014 (EPSG:9460, "ITRF2014 to ATRF2014 (1)", has every
+    // parameter 0), so ITRF2014 to ATRF2014 through GDA2020 at one epoch
+    // moves nothing. EPSG:9459, "ATRF2014 to GDA2020 (1)".
+    {dmATRF2014, dmGDA2020, "ATRF2014 to GDA2020",
+     "the plate motion model of the GDA2020 Technical Manual v1.2, section 3.3 (EPSG:9459)", true, false, kNone,
      {0, 0, 0, 0.00150379L, 0.00118346L, 0.00120716L, 0}, 2020},
 }};
 
@@ -79,8 +98,9 @@ const TEllipsoid& DatumEllipsoid(TDatum datum) {
     const auto of = [](const TDatumDefinition& d) {
       return TEllipsoid::FromInverseFlattening(d.A, d.InverseFlattening);
     };
-    return std::array<TEllipsoid, kDatums.size()>{of(kDatums[0]), of(kDatums[1]), of(kDatums[2]),
-                                                  of(kDatums[3]), of(kDatums[4])};
+    return [&]<std::size_t... i>(std::index_sequence<i...>) {
+      return std::array<TEllipsoid, kDatums.size()>{of(kDatums[i])...};
+    }(std::make_index_sequence<kDatums.size()>());
   }();
   return ellipsoids[datum];
 }

@@ -18,8 +18,11 @@ int UtmZone(long double longitude) {
     Refuse("longitude", longitude, kDegreeDecimals, "lies outside -180 to 180 degrees");
   }
   // The edges 6·zone − 186 are whole degrees, so the comparisons below are exact
-  // where (longitude + 180)/6 may round onto an edge.
-  int zone = static_cast<int>(std::floor((longitude + 180) / 6)) + 1;
+  // where (longitude + 180)/6 may round onto an edge, or, taken to double (0 to
+  // 60, so truncated is floored), up onto the next. (Truncated as double, it
+  // needs no switch of the x87 control word, whose four switches a call made
+  // this function's speed hang on where the linker placed it.)
+  int zone = static_cast<int>(static_cast<double>((longitude + 180) / 6)) + 1;
   if (zone > 60) zone = 60;
   if (zone > 1 && longitude < 6 * zone - 186) --zone;
   if (zone < 60 && longitude >= 6 * zone - 180) ++zone;

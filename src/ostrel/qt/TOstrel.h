@@ -12,6 +12,11 @@
 //     UpdateAngleFromText is called. Delete, cut and paste (which do not pass
 //     through KeyPress) and text written by code leave the value as it was; for
 //     Ctrl+V and Ctrl+X the value is re-read before the paste or cut.
+// A paste reads the clipboard's text as an angle in any of the forms that
+// kestrane-convert reads (kestrane/AngleReading.h: "-33.6618513917",
+// "33 39 42.665 S", "33:39:42.665S", with blanks around) and fills the field
+// with it in the field's own layout and decimals; a text that is no angle, or
+// that the layout cannot show whole, leaves the field as it was, with a beep. Under amNone a paste goes through the mask.
 // Under amNone the field has no mask and text and value are never converted.
 //
 // The events are the masked edit's (OnChange, OnClick, OnDblClick, OnDragDrop,
@@ -19,6 +24,7 @@
 // OnMouseUp); OnKeyPress and OnChange run before the value is re-read.
 
 #include <cstdint>
+#include <string>
 
 #include "kestrane/AngleMask.h"
 #include "platform/qt/TMaskEdit.h"
@@ -79,8 +85,14 @@ protected:
   // The masked edit's key handling, then the value re-read from the text, with
   // every failure of the re-read discarded.
   void KeyPress(char& key) override;
+  // See above.
+  void PasteText(const QString& text) override;
 
 private:
+  // Whether `text`, in the current layout and decimals, reads back as `angle`
+  // to its last decimal.
+  bool SaysAngle(const std::string& text, long double angle) const;
+
   long double FAngleDegreeValue;
   TAngleMask FAngleMask;
   std::int32_t FAnglePods;

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Latin1.h"
+#include "kestrane/Text.h"
 
 namespace kestrane {
 

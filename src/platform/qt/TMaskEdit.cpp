@@ -182,6 +182,13 @@ void TMaskEdit::PasteText(const QString& text) {
   Edit([&] { FCore.Paste(ToLatin1(text)); });
 }
 
+void TMaskEdit::PasteWholeText(const std::string& text) {
+  Edit([&] {
+    FCore.Select(0, FCore.Length());
+    FCore.Paste(text);
+  });
+}
+
 void TMaskEdit::PasteFromClipboard() { PasteText(QApplication::clipboard()->text()); }
 
 void TMaskEdit::DeleteSelection() {

@@ -123,6 +123,14 @@ protected:
   virtual void KeyPress(char& key);
   // Sounds the beep of a refused key or a failed validation.
   virtual void Beep();
+  // Pastes `text` (the clipboard's, by any of the paste commands) through the
+  // mask, as if typed at the caret; a text outside Latin-1 is refused with a
+  // beep. A subclass may read it otherwise.
+  virtual void PasteText(const QString& text);
+  // Replaces the whole text by `text` as a paste does (laid in as if typed, so
+  // the field counts as changed by the user, and OnChange fires), without
+  // KeyPress.
+  void PasteWholeText(const std::string& text);
 
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -148,7 +156,6 @@ private:
   // One character from the keyboard or an input method (code above 0xFF: not
   // Latin-1). Returns false when the key should go on to the parent.
   bool HandleCharacter(int code);
-  void PasteText(const QString& text);
 
   TMaskEditCore FCore;
   TKeyPressEvent FOnKeyPress;

@@ -1,4 +1,4 @@
-#include "cli/QuotedInput.h"
+#include "kestrane/QuotedInput.h"
 
 #include <cstdio>
 
@@ -56,42 +56,69 @@ bool IsHidden(char32_t c) {
   return false;
 }
 
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// The length of the piece of `text` at its start that stands as it is in a
+// message (a printable ASCII byte or a visible character), or 0 where the
+// piece at the start is to be escaped, `escaped` then its length in bytes.
+std::size_t ShownAsIs(std::string_view text, std::size_t& escaped) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  const std::size_t length = Utf8CharacterLength(text);
+  if ((length == 1 && c >= 0x20 && c != 0x7F) ||
+      (length >= 2 && !IsHidden(CodePoint(text, length))))
+    return length;
+  // A control, a character a terminal acts on unseen, or a byte that begins
+  // no character.
+  escaped = length ? length : 1;
+  return 0;
+}
+
+// Writes the escaped form of `text` by put(bytes, count), up to `limit` bytes
+// of the text, a double quote escaped too where `quote` is; gives the bytes
+// of the text written.
+template <class TPut>
+std::size_t WriteEscaped(std::string_view text, std::size_t limit, bool quote, TPut put) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t escaped = 0;
+    const std::size_t length = ShownAsIs(text.substr(i), escaped);
+    if (i + (length ? length : escaped) > limit) break;
+    if (length) {
+      if (text[i] == '\\' || (quote && text[i] == '"')) put("\\", 1);
+      put(text.data() + i, length);
+    }
+    for (std::size_t k = 0; k < escaped; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      const char escape[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+      put(escape, 4);
+    }
+    i += length ? length : escaped;
+  }
+  return i;
+}
+
 }  // namespace
 
 std::size_t QuoteInput(std::string_view text, char (&out)[kQuotedInputMaxSize]) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::size_t n = 0;
-  const auto escape = [&](unsigned char c) {
-    out[n++] = '\\';
-    out[n++] = 'x';
-    out[n++] = kHex[c >> 4];
-    out[n++] = kHex[c & 0xF];
-  };
   out[n++] = '"';
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = Utf8CharacterLength(text.substr(i));
-    if (i + (length ? length : 1) > kQuotedInputBytes) break;
-    if (length == 1 && c >= 0x20 && c != 0x7F) {
-      if (c == '\\' || c == '"') out[n++] = '\\';
-      out[n++] = static_cast<char>(c);
-    } else if (length >= 2 && !IsHidden(CodePoint(text.substr(i), length))) {
-      for (std::size_t k = 0; k < length; ++k) out[n++] = text[i + k];
-    } else {
-      // A control, a character a terminal acts on unseen, or a byte that
-      // begins no character.
-      if (length == 0) length = 1;
-      for (std::size_t k = 0; k < length; ++k) escape(static_cast<unsigned char>(text[i + k]));
-    }
-    i += length;
-  }
+  const std::size_t shown = WriteEscaped(text, kQuotedInputBytes, true, [&](const char* p, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) out[n++] = p[k];
+  });
   out[n++] = '"';
-  if (i < text.size()) {
+  if (shown < text.size()) {
     const int written = std::snprintf(out + n, kQuotedInputMaxSize - n, "... (%zu bytes)", text.size());
     if (written > 0) n += static_cast<std::size_t>(written);
   }
   return n;
+}
+
+std::string EscapedText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  WriteEscaped(text, text.size(), false,
+               [&](const char* p, std::size_t count) { shown.append(p, count); });
+  return shown;
 }
 
 void AppendQuotedInput(std::string& out, std::string_view text) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "kestrane/Export.h"
+
 namespace kestrane {
 
 // Input bytes shown at most; a longer text is cut there (at a character's
@@ -23,14 +25,19 @@ inline constexpr std::size_t kQuotedInputMaxSize = 2 + 4 * kQuotedInputBytes + 4
 // bidirectional controls such as U+202E, zero-width characters, U+FEFF and the
 // rest of Unicode's category Cf), U+2028 and U+2029 and bytes that are not
 // well-formed UTF-8 are written \xHH, one escape per byte.
-std::size_t QuoteInput(std::string_view text, char (&out)[kQuotedInputMaxSize]);
+KESTRANE_API std::size_t QuoteInput(std::string_view text, char (&out)[kQuotedInputMaxSize]);
 
 // QuoteInput's text as a string, and appended to one.
-std::string QuotedInput(std::string_view text);
-void AppendQuotedInput(std::string& out, std::string_view text);
+KESTRANE_API std::string QuotedInput(std::string_view text);
+KESTRANE_API void AppendQuotedInput(std::string& out, std::string_view text);
 
 // An input's name (a file name) as messages show it: as given, unless it holds
 // a byte that needs an escape or is longer than kQuotedInputBytes; then quoted.
-std::string ShownName(std::string_view name);
+KESTRANE_API std::string ShownName(std::string_view name);
+
+// The whole of `text` with the same escapes but no quotes and no cut, and a
+// double quote left as it is: for messages that quote in their own way (the
+// Python module's '...').
+KESTRANE_API std::string EscapedText(std::string_view text);
 
 }  // namespace kestrane

@@ -1,0 +1,203 @@
+#pragma once
+// The arrays of a call: its inputs read as numpy reads a ufunc's operands
+// (any real dtype, object arrays such as pandas' nullable columns give them,
+// numpy's masked arrays), broadcast against each other, walked by the point
+// loop over threads (PointLoop.h), and its outputs: new float64 arrays, masked
+// where an input is masked.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Arguments.h"
+#include "PointLoop.h"
+#include "kestrane/AngleMask.h"
+#include "kestrane/Errors.h"
+#include "kestrane/Mgrs.h"
+
+namespace kestrane::python {
+
+// numpy, imported once and kept to the end of the process.
+py::module_& Numpy();
+
+using TShape = std::vector<std::ptrdiff_t>;
+
+// An element of an object array that is no number: a missing value (None,
+// pandas.NA, pandas.NaT) or anything float() refuses ('-33.66x'). The loop
+// reads it as NaN; a failure there is reported as this element's.
+struct TBadElement {
+  std::size_t Index;  // in the input's own shape, flat
+  py::object Value;
+  const char* Reason;  // "is a missing value"
+};
+
+// An input array of real numbers, as np.asarray gives it: native float64,
+// float32 and long double are read where they lie, whatever their strides;
+// any other real dtype (bool, integers, float16, object holding numbers) is
+// cast to float64 once, as a ufunc would. A masked array's data is read so,
+// and its mask kept.
+struct TRealArray {
+  py::array Array;
+  TElement Element = TElement::Float64;
+  py::object Mask = py::none();  // a masked array's mask, of Array's shape
+  std::vector<TBadElement> Bad;  // in the order of Index
+};
+
+TRealArray RealArray(py::handle value, const char* name);
+
+// Helpers of TCallInputs over its K inputs.
+TShape BroadcastShape(const TRealArray* inputs, std::size_t count);
+TLoopInput LoopInput(const TRealArray& input, const TShape& shape);
+// The inputs' masks over the broadcast shape, or None where no input is
+// masked; a C-contiguous bool array.
+py::object BroadcastMask(const TRealArray* inputs, std::size_t count, const TShape& shape);
+// An output as a call returns it: masked by `mask` where that is not None,
+// and its one value (a numpy scalar, or numpy.ma.masked) for a 0-dimensional
+// shape, as a ufunc returns it.
+py::object Result(const py::array& out, const py::object& mask);
+// Raises ConvertError for element `index` of the broadcast shape: "element 3
+// (latitude 95.0, longitude 151.0): latitude 95.000000000 lies beyond 90
+// degrees"; its attribute `index` is the element's index.
+[[noreturn]] void RaiseElementFailure(std::size_t index, const TShape& shape,
+                                      const TRealArray* inputs, const char* const* names,
+                                      const long double* values, std::size_t count,
+                                      const std::string& reason);
+
+template <class T>
+py::array_t<T> NewOutput(const TShape& shape) {
+  return py::array_t<T>(std::vector<py::ssize_t>(shape.begin(), shape.end()));
+}
+
+// The inputs of a call over their broadcast shape (numpy's own ValueError
+// where they do not broadcast).
+template <std::size_t K>
+class TCallInputs {
+public:
+  TCallInputs(std::array<TRealArray, K> inputs, std::array<const char*, K> names)
+      : inputs_(std::move(inputs)),
+        names_(names),
+        shape_(BroadcastShape(inputs_.data(), K)),
+        loop_(shape_, LoopInputs()),
+        mask_(BroadcastMask(inputs_.data(), K, shape_)),
+        masked_(mask_.is_none() ? nullptr : static_cast<const bool*>(py::array(mask_).data())) {}
+
+  const TShape& Shape() const { return shape_; }
+  const TBroadcastLoop<K>& Loop() const { return loop_; }
+  // Whether element i (flat, in C order) is masked: it is neither converted
+  // nor refused.
+  bool Masked(std::size_t i) const { return masked_ && masked_[i]; }
+  py::object Result(const py::array& out) const { return python::Result(out, mask_); }
+
+  [[noreturn]] void Raise(const TFirstFailure<K>& failure) const {
+    RaiseElementFailure(failure.Index(), shape_, inputs_.data(), names_.data(),
+                        failure.Values().data(), K, failure.Reason());
+  }
+
+private:
+  std::array<TLoopInput, K> LoopInputs() const {
+    std::array<TLoopInput, K> loop;
+    for (std::size_t k = 0; k < K; ++k) loop[k] = LoopInput(inputs_[k], shape_);
+    return loop;
+  }
+
+  std::array<TRealArray, K> inputs_;
+  std::array<const char*, K> names_;
+  TShape shape_;
+  TBroadcastLoop<K> loop_;
+  py::object mask_;
+  const bool* masked_;
+};
+
+// Converts every point of K broadcast inputs with convert(values), which
+// returns N results or throws a kestrane::Exception for a point without an
+// answer; the results are N new float64 outputs (masked where an input is),
+// as a tuple, or the one output alone where N is 1. With TErrorMode::Raise the
+// first point without an answer raises ConvertError; with Nan its outputs are
+// NaN.
+template <std::size_t K, std::size_t N, class Convert>
+py::object ConvertEach(const std::array<py::handle, K>& values, std::array<const char*, K> names,
+                       py::handle threads, const std::string& errors, const Convert& convert) {
+  const TErrorMode mode = ErrorMode(errors);
+  const unsigned threadCount = ThreadCount(threads);
+  const TCallInputs<K> inputs(
+      [&]<std::size_t... k>(std::index_sequence<k...>) {
+        return std::array<TRealArray, K>{RealArray(values[k], names[k])...};
+      }(std::make_index_sequence<K>()),
+      names);
+  std::array<py::array_t<double>, N> outputs;
+  std::array<double*, N> out;
+  for (std::size_t k = 0; k < N; ++k) {
+    outputs[k] = NewOutput<double>(inputs.Shape());
+    out[k] = outputs[k].mutable_data();
+  }
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  TFirstFailure<K> failure(mode);
+  {
+    py::gil_scoped_release release;
+    RunChunks(inputs.Loop().Count(), threadCount, [&](std::size_t begin, std::size_t end) {
+      if (failure.Skips(begin)) return;
+      inputs.Loop().ForEach(begin, end, [&](std::size_t i, const std::array<long double, K>& v) {
+        if (inputs.Masked(i)) {
+          for (std::size_t k = 0; k < N; ++k) out[k][i] = kNan;
+          return true;
+        }
+        try {
+          const std::array<long double, N> r = convert(v);
+          for (std::size_t k = 0; k < N; ++k) out[k][i] = static_cast<double>(r[k]);
+          return true;
+        } catch (const Exception& e) {
+          for (std::size_t k = 0; k < N; ++k) out[k][i] = kNan;
+          return failure.Record(i, v, e.what());
+        }
+      });
+    });
+  }
+  if (failure.Any() && mode == TErrorMode::Raise) inputs.Raise(failure);
+  if constexpr (N == 1) {
+    return inputs.Result(outputs[0]);
+  } else {
+    py::tuple results(N);
+    for (std::size_t k = 0; k < N; ++k) results[k] = inputs.Result(outputs[k]);
+    return results;
+  }
+}
+
+// ConvertEach of two inputs and four results, convert(x, y).
+template <class Convert>
+py::tuple ConvertPoints(py::handle x, py::handle y, std::array<const char*, 2> names,
+                        py::handle threads, const std::string& errors, const Convert& convert) {
+  return ConvertEach<2, 4>({x, y}, names, threads, errors,
+                           [&convert](const std::array<long double, 2>& v) { return convert(v[0], v[1]); })
+      .template cast<py::tuple>();
+}
+
+// The UTM zone of each longitude (int64; 0 where masked).
+py::object UtmZones(py::handle lon);
+
+// The angle texts of `values` (nested lists of str of their shape, a str for
+// a scalar; None where masked).
+py::object AngleTexts(py::handle values, TAngleMask mask, int decimals);
+
+// The angles read from `texts` (float64 of their shape, masked where they
+// are).
+py::object ReadAngles(py::handle texts, TAngleMask mask, int decimals, TErrorMode mode);
+
+// The MGRS references of the points (a numpy array of str of their broadcast
+// shape, masked where an input is; with TErrorMode::Nan a point without one
+// is "").
+py::object MgrsReferences(py::handle lat, py::handle lon, const TMgrs& mgrs, int resolution,
+                          TMgrsLayout layout, py::handle threads, TErrorMode mode);
+
+// The references read back: latitude and longitude (float64 of their shape,
+// masked where they are; NaN for one that cannot be read with
+// TErrorMode::Nan).
+py::tuple ReadMgrsReferences(py::handle texts, const TMgrs& mgrs, TMgrsPoint point,
+                             py::handle threads, TErrorMode mode);
+
+}  // namespace kestrane::python

@@ -1,0 +1,186 @@
+// kestrane._kestrane's datum chain between coordinate reference systems and
+// its geodesics over numpy arrays: the native parts of kestrane.Transformer,
+// kestrane.Geod and kestrane.TransverseMercator.line (kestrane/crs.py and
+// kestrane/geod.py give them pyproj's shape).
+
+#include "Crs.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "Arrays.h"
+#include "kestrane/Crs.h"
+#include "kestrane/DatumChain.h"
+#include "kestrane/Geodesic.h"
+#include "kestrane/GridReductions.h"
+#include "kestrane/NTv2.h"
+#include "kestrane/QuotedInput.h"
+#include "kestrane/Refusals.h"
+
+namespace kestrane::python {
+
+namespace {
+
+
+// A grid file read once in a process, by its path as given: every Transformer
+// of the process with that path shares it.
+std::shared_ptr<const TNtv2Grid> SharedGrid(const std::string& path) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const TNtv2Grid>> grids;
+  std::lock_guard lock(mutex);
+  std::shared_ptr<const TNtv2Grid>& grid = grids[path];
+  if (!grid) {
+    try {
+      grid = std::make_shared<const TNtv2Grid>(TNtv2Grid::ReadFile(path));
+    } catch (const EGridFileError& e) {
+      grids.erase(path);
+      RaiseParameterError("grid " + ShownName(path) + ": " + e.what());
+    }
+  }
+  return grid;
+}
+
+TCrs CrsOf(py::handle crs, const char* keyword) {
+  try {
+    if (py::isinstance<py::bool_>(crs))
+      throw py::type_error(std::string(keyword) + ": an EPSG code or a name, not a bool");
+    if (const std::optional<long long> code = WholeNumber(crs)) {
+      if (*code < 0 || *code > std::numeric_limits<int>::max())
+        RaiseParameterError(std::string(keyword) + ": EPSG:" + std::to_string(*code) +
+                            " is no system Kestrane computes");
+      return ResolveCrs(static_cast<int>(*code));
+    }
+    if (py::isinstance<py::str>(crs)) return ResolveCrs(crs.cast<std::string>());
+  } catch (const EConvertError& e) {
+    RaiseParameterError(std::string(keyword) + ": " + e.what());
+  }
+  throw py::type_error(std::string(keyword) + ": an EPSG code (\"EPSG:28356\" or 28356) or a name "
+                       "(\"GDA2020\"), not " + std::string(py::str(py::type::handle_of(crs).attr("__name__"))));
+}
+
+std::optional<long double> EpochOf(py::handle epoch, const char* keyword) {
+  if (epoch.is_none()) return std::nullopt;
+  if (!py::isinstance<py::float_>(epoch) && !py::isinstance<py::int_>(epoch))
+    throw py::type_error(std::string(keyword) + ": a decimal year (2018.5)");
+  return epoch.cast<double>();
+}
+
+}  // namespace
+
+TPyChain::TPyChain(py::handle from, py::handle to, py::handle epoch, py::handle toEpoch,
+                   py::handle grid)
+    : from_(CrsOf(from, "crs_from")), to_(CrsOf(to, "crs_to")) {
+  TDatumChainOptions options = CrsChainOptions(from_, to_);
+  options.Epoch = EpochOf(epoch, "epoch");
+  options.ToEpoch = EpochOf(toEpoch, "to_epoch");
+  if (!grid.is_none()) {
+    if (!py::isinstance<py::str>(grid) && !py::hasattr(grid, "__fspath__"))
+      throw py::type_error("grid: the path of an NTv2 file (str or os.PathLike)");
+    gridPath_ = py::str(py::module_::import("os").attr("fspath")(grid)).cast<std::string>();
+    options.ShiftGrid = SharedGrid(gridPath_);
+  }
+  try {
+    chain_ = std::make_shared<const TDatumChain>(options);
+  } catch (const EConvertError& e) {
+    RaiseParameterError(e.what());
+  }
+}
+
+py::tuple TPyChain::Transform(py::handle a, py::handle b, py::handle c, py::handle threads,
+                              const std::string& errors) const {
+  const TDatumChain& chain = *chain_;
+  const TCoordinateType in = chain.Options().In;
+  static constexpr std::array<const char*, 3> kGeographic{"latitude", "longitude", "height"},
+      kGrid{"easting", "northing", "height"}, kGeocentric{"x", "y", "z"};
+  const std::array<const char*, 3> names = in == ctGeographic ? kGeographic
+                                           : in == ctGrid     ? kGrid
+                                                              : kGeocentric;
+  return ConvertEach<3, 3>({a, b, c}, names, threads, errors,
+                           [&chain](const std::array<long double, 3>& v) {
+                             const TChainPoint p = chain.Convert({{v[0], v[1], v[2]}, 0});
+                             return std::array<long double, 3>{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
+                           }).cast<py::tuple>();
+}
+
+py::dict TPyChain::Describe(const TCrs& crs) {
+  py::dict d;
+  d["code"] = crs.Code;
+  d["name"] = crs.Name;
+  d["datum"] = std::string(DatumDefinition(crs.Datum).Name);
+  d["kind"] = crs.Kind == ckGeographic2D   ? "geographic 2D"
+              : crs.Kind == ckGeographic3D ? "geographic 3D"
+              : crs.Kind == ckGeocentric   ? "geocentric"
+                                           : "projected";
+  d["axes"] = crs.Axes == aoLatitudeLongitude ? "latitude, longitude"
+              : crs.Axes == aoEastingNorthing ? "easting, northing"
+                                              : "x, y, z";
+  d["dimensions"] = crs.Dimensions();
+  const TEllipsoid& ellipsoid = DatumEllipsoid(crs.Datum);
+  d["a"] = static_cast<double>(ellipsoid.A());
+  d["f"] = static_cast<double>(ellipsoid.F());
+  if (crs.Grid) {
+    d["zone"] = crs.Grid->Zone();
+    d["central_meridian"] = static_cast<double>(crs.Grid->Projection().CentralMeridian());
+    d["false_northing"] = static_cast<double>(crs.Grid->FalseNorthing());
+  }
+  return d;
+}
+
+TPyGeodesic::TPyGeodesic(double a, double f)
+    : geodesic_(std::make_shared<const TGeodesic>(TEllipsoid(a, f))) {}
+
+py::tuple TPyGeodesic::Inverse(py::handle lat1, py::handle lon1, py::handle lat2, py::handle lon2,
+                               py::handle threads, const std::string& errors) const {
+  const TGeodesic& g = *geodesic_;
+  return ConvertEach<4, 4>({lat1, lon1, lat2, lon2}, {"lat1", "lon1", "lat2", "lon2"}, threads,
+                           errors,
+                           [&g](const std::array<long double, 4>& v) {
+                             RequireLatitude("latitude", v[0]);
+                             RequireLatitude("latitude", v[2]);
+                             RequireFinite("longitude", v[1], kDegreeDecimals);
+                             RequireFinite("longitude", v[3], kDegreeDecimals);
+                             const TGeodesicInverse i = g.Inverse(v[0], v[1], v[2], v[3]);
+                             return std::array<long double, 4>{i.Distance, i.Azimuth12, i.Azimuth2, i.Azimuth21};
+                           }).cast<py::tuple>();
+}
+
+py::tuple TPyGeodesic::Direct(py::handle lat1, py::handle lon1, py::handle azimuth,
+                              py::handle distance, py::handle threads,
+                              const std::string& errors) const {
+  const TGeodesic& g = *geodesic_;
+  return ConvertEach<4, 4>({lat1, lon1, azimuth, distance}, {"lat1", "lon1", "azimuth", "distance"},
+                           threads, errors,
+                           [&g](const std::array<long double, 4>& v) {
+                             RequireLatitude("latitude", v[0]);
+                             RequireFinite("longitude", v[1], kDegreeDecimals);
+                             RequireFinite("azimuth", v[2], kDegreeDecimals);
+                             RequireFinite("distance", v[3], kMetreDecimals);
+                             const TGeodesicDirect d = g.Direct(v[0], v[1], v[2], v[3]);
+                             return std::array<long double, 4>{d.Latitude, d.Longitude, d.Azimuth2, d.Azimuth21};
+                           }).cast<py::tuple>();
+}
+
+py::tuple LineQuantities(const TGridDefinition& grid, bool fromGrid, py::handle a1, py::handle b1,
+                         py::handle a2, py::handle b2, py::handle threads,
+                         const std::string& errors) {
+  const TGridReductions reductions(grid.Projection());
+  const std::array<const char*, 4> names =
+      fromGrid ? std::array<const char*, 4>{"e1", "n1", "e2", "n2"}
+               : std::array<const char*, 4>{"lat1", "lon1", "lat2", "lon2"};
+  return ConvertEach<4, 10>(
+      {a1, b1, a2, b2}, names, threads, errors,
+      [&](const std::array<long double, 4>& v) {
+        const TLineReduction l = fromGrid ? reductions.FromGrid(v[0], v[1], v[2], v[3])
+                                          : reductions.FromGeographic(v[0], v[1], v[2], v[3]);
+        return std::array<long double, 10>{l.Distance,      l.Azimuth12,     l.Azimuth21, l.PlaneDistance, l.PlaneBearing,
+             l.GridBearing12, l.GridBearing21, l.LineScale, l.ArcToChord1,   l.ArcToChord2};
+      }).cast<py::tuple>();
+}
+
+}  // namespace kestrane::python

@@ -1,0 +1,60 @@
+#pragma once
+// The native parts of kestrane.Transformer, kestrane.Geod and
+// TransverseMercator.line (Crs.cpp).
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <string>
+
+#include "Arguments.h"
+#include "kestrane/Crs.h"
+#include "kestrane/DatumChain.h"
+#include "kestrane/Geodesic.h"
+#include "kestrane/GridDefinition.h"
+
+namespace kestrane::python {
+
+// The datum chain from one system to the other, built once: the systems an
+// EPSG code (int or "EPSG:n") or a name give, the epochs, and an NTv2 file
+// read once in the process by its path. Transform takes and gives the
+// systems' own coordinates in Kestrane's order (latitude, longitude, height;
+// easting, northing, height; X, Y, Z).
+class TPyChain {
+public:
+  TPyChain(py::handle from, py::handle to, py::handle epoch, py::handle toEpoch, py::handle grid);
+  py::tuple Transform(py::handle a, py::handle b, py::handle c, py::handle threads,
+                      const std::string& errors) const;
+  const TCrs& From() const { return from_; }
+  const TCrs& To() const { return to_; }
+  const std::string& GridPath() const { return gridPath_; }
+  static py::dict Describe(const TCrs& crs);
+
+private:
+  TCrs from_, to_;
+  std::string gridPath_;
+  std::shared_ptr<const TDatumChain> chain_;
+};
+
+// Geodesics on one ellipsoid: Inverse gives (distance, azimuth12, azimuth2,
+// azimuth21), Direct (lat2, lon2, azimuth2, azimuth21), in degrees in [0°,
+// 360°) as kestrane-convert geodesic gives them.
+class TPyGeodesic {
+public:
+  TPyGeodesic(double a, double f);
+  py::tuple Inverse(py::handle lat1, py::handle lon1, py::handle lat2, py::handle lon2,
+                    py::handle threads, const std::string& errors) const;
+  py::tuple Direct(py::handle lat1, py::handle lon1, py::handle azimuth, py::handle distance,
+                   py::handle threads, const std::string& errors) const;
+
+private:
+  std::shared_ptr<const TGeodesic> geodesic_;
+};
+
+// The ten quantities of kestrane-convert line for each pair of points on the
+// grid: distance, azimuth12, azimuth21, plane_distance, plane_bearing,
+// grid_bearing12, grid_bearing21, line_scale, arc_to_chord1, arc_to_chord2.
+py::tuple LineQuantities(const TGridDefinition& grid, bool fromGrid, py::handle a1, py::handle b1,
+                         py::handle a2, py::handle b2, py::handle threads, const std::string& errors);
+
+}  // namespace kestrane::python

@@ -1,0 +1,90 @@
+# Type stubs of the package kestrane: its pyproj-shaped datum
+# transformations and geodesics (kestrane/crs.py) and the projection.
+from typing import Any, Iterable, Iterator, NamedTuple, Optional, Tuple, Union
+
+import numpy as np
+
+Crs = Union[str, int]
+ArrayLike = Any
+
+__version__: str
+GRID_PRESETS: dict
+DATUMS: dict
+
+class ConvertError(ValueError):
+    index: Any
+
+class ParameterError(ConvertError): ...
+
+class GeodesicInverse(NamedTuple):
+    distance: Any
+    azimuth12: Any
+    azimuth21: Any
+
+class GeodesicDirect(NamedTuple):
+    latitude2: Any
+    longitude2: Any
+    azimuth21: Any
+
+class LineQuantities(NamedTuple):
+    distance: Any
+    azimuth12: Any
+    azimuth21: Any
+    plane_distance: Any
+    plane_bearing: Any
+    grid_bearing12: Any
+    grid_bearing21: Any
+    line_scale: Any
+    arc_to_chord1: Any
+    arc_to_chord2: Any
+
+class Transformer:
+    always_xy: bool
+    source_crs: dict
+    target_crs: dict
+    def __init__(self, crs_from: Crs, crs_to: Crs, *, always_xy: bool = ..., epoch: Optional[float] = ...,
+                 to_epoch: Optional[float] = ..., grid: Any = ...) -> None: ...
+    @classmethod
+    def from_crs(cls, crs_from: Crs, crs_to: Crs, *, always_xy: bool = ..., epoch: Optional[float] = ...,
+                 to_epoch: Optional[float] = ..., grid: Any = ...) -> "Transformer": ...
+    def transform(self, xx: ArrayLike, yy: ArrayLike, zz: Optional[ArrayLike] = ..., *, errors: str = ...,
+                  threads: Optional[int] = ...) -> Tuple[Any, ...]: ...
+    def itransform(self, points: Iterable, *, errors: str = ..., threads: Optional[int] = ...) -> Iterator[tuple]: ...
+
+class Geod:
+    a: float
+    f: float
+    b: float
+    def __init__(self, ellps: Optional[str] = ..., *, a: Optional[float] = ..., f: Optional[float] = ...,
+                 rf: Optional[float] = ..., b: Optional[float] = ..., crs: Optional[Crs] = ...) -> None: ...
+    def inv(self, lons1: ArrayLike, lats1: ArrayLike, lons2: ArrayLike, lats2: ArrayLike, *, errors: str = ...,
+            threads: Optional[int] = ...) -> Tuple[Any, Any, Any]: ...
+    def fwd(self, lons: ArrayLike, lats: ArrayLike, az: ArrayLike, dist: ArrayLike, *, errors: str = ...,
+            threads: Optional[int] = ...) -> Tuple[Any, Any, Any]: ...
+
+def geodesic_inverse(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, *, ellps: str = ...,
+                     a: Optional[float] = ..., f: Optional[float] = ..., errors: str = ...,
+                     threads: Optional[int] = ...) -> GeodesicInverse: ...
+def geodesic_direct(lat1: ArrayLike, lon1: ArrayLike, azimuth12: ArrayLike, distance: ArrayLike, *,
+                    ellps: str = ..., a: Optional[float] = ..., f: Optional[float] = ..., errors: str = ...,
+                    threads: Optional[int] = ...) -> GeodesicDirect: ...
+def crs_info(crs: Crs) -> dict: ...
+
+class TransverseMercator:
+    def __init__(self, preset: str = ..., *, datum: str = ..., a: Any = ..., invf: Any = ..., k0: Any = ...,
+                 false_easting: Any = ..., false_northing: Any = ..., central_meridian: Any = ...,
+                 zone: Any = ..., method: str = ...) -> None: ...
+    def forward(self, lat: ArrayLike, lon: ArrayLike, *, threads: Optional[int] = ...,
+                errors: str = ...) -> Tuple[Any, Any, Any, Any]: ...
+    def reverse(self, easting: ArrayLike, northing: ArrayLike, *, threads: Optional[int] = ...,
+                errors: str = ...) -> Tuple[Any, Any, Any, Any]: ...
+    def line(self, lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, *, errors: str = ...,
+             threads: Optional[int] = ...) -> LineQuantities: ...
+    def line_grid(self, e1: ArrayLike, n1: ArrayLike, e2: ArrayLike, n2: ArrayLike, *, errors: str = ...,
+                  threads: Optional[int] = ...) -> LineQuantities: ...
+
+def utm_zone(lon: ArrayLike) -> Any: ...
+def zone_to_zone(easting: ArrayLike, northing: ArrayLike, **kwargs: Any) -> Tuple[Any, Any, Any, Any]: ...
+def angle_text(values: ArrayLike, mask: str = ..., decimals: Optional[int] = ..., *, pods: Optional[int] = ...) -> Any: ...
+def read_angle(texts: Any, mask: str = ..., decimals: Optional[int] = ..., *, pods: Optional[int] = ...,
+               errors: str = ...) -> Any: ...
