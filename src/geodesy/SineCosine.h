@@ -8,7 +8,9 @@
 // its latitude its own way and shares the kernel, SinCosKernel. The way back, the
 // angle of a sine and cosine (and the area of a sinh and cosh), is read off a
 // table of angles with exact sines k/64 and a short arcsine series of the rest,
-// in place of atan2l and asinhl, which take several times as long.
+// in place of atan2l and asinhl, which take several times as long. The
+// tangent and cotangent GeographicToGrid takes (TangentKernel, CotangentKernel)
+// come the same way from a table of tan and cot k/64 and the series of the rest.
 
 #include <array>
 #include <cmath>
