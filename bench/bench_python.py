@@ -6,9 +6,11 @@
 Points of UTM zone 56 south within 3 degrees of its central meridian (WGS84,
 EPSG:32756 for pyproj), as scripts/bench-convert makes them. Each part runs in
 a process of its own pinned with taskset: on the first processor of --cpus
-(kestrane with threads=1; pyproj's transform, and its transform plus
-Proj.get_factors for the meridian convergence and scale), and on the first two
-(kestrane with its default threads, pyproj's transform on its one thread).
+(kestrane with threads=1, in extended and in double precision; pyproj's
+transform, and its transform plus Proj.get_factors for the meridian
+convergence and scale), and on the first two (kestrane with its default
+threads, the double precision with threads=1 and 2, pyproj's transform on its
+one thread).
 The machine's speed changes from minute to minute, so each part is timed in
 rounds, every conversion once per round in turn, after a round that only
 warms up; the ratios come from the medians. Memory: what a call allocates
@@ -61,6 +63,7 @@ def part_one(n, rounds):
     lat, lon = points(n)
     redfearn = kestrane.TransverseMercator(zone=56)
     kruger = kestrane.TransverseMercator(zone=56, method="kruger")
+    double = kestrane.TransverseMercator(zone=56, method="kruger", precision="double")
     e, north, _, _ = redfearn.forward(lat, lon)
 
     def pyproj_with_factors():
@@ -71,6 +74,8 @@ def part_one(n, rounds):
         "kestrane forward (redfearn)": lambda: redfearn.forward(lat, lon, threads=1),
         "kestrane forward (kruger)": lambda: kruger.forward(lat, lon, threads=1),
         "kestrane reverse (redfearn)": lambda: redfearn.reverse(e, north, threads=1),
+        "kestrane forward (double)": lambda: double.forward(lat, lon, threads=1),
+        "kestrane reverse (double)": lambda: double.reverse(e, north, threads=1),
         "pyproj transform": lambda: transformer.transform(lat, lon),
         "pyproj transform + get_factors": pyproj_with_factors,
         "pyproj transform (inverse)": lambda: transformer.transform(e, north, direction="INVERSE"),
@@ -86,7 +91,10 @@ def part_one(n, rounds):
         "convergence": float(np.abs(kg + np.asarray(factors.meridian_convergence)).max()),
         "scale": float(np.abs(kk - np.asarray(factors.meridional_scale)).max()),
     }
-    return {"medians": medians, "agreement_kruger": agreement,
+    names = ("easting", "northing", "convergence", "scale")
+    double_agreement = {name: float(np.abs(d - x).max())
+                        for name, d, x in zip(names, double.forward(lat, lon), (ke, kn, kg, kk))}
+    return {"medians": medians, "agreement_kruger": agreement, "agreement_double": double_agreement,
             "versions": {"pyproj": pyproj.__version__, "proj": pyproj.proj_version_str, "numpy": np.__version__}}
 
 
@@ -96,8 +104,11 @@ def part_two(n, rounds):
     _, transformer, _ = peers()
     lat, lon = points(n)
     redfearn = kestrane.TransverseMercator(zone=56)
+    double = kestrane.TransverseMercator(zone=56, method="kruger", precision="double")
     medians = timed_rounds({
         "kestrane forward (redfearn), default threads": lambda: redfearn.forward(lat, lon),
+        "kestrane forward (double), threads=1": lambda: double.forward(lat, lon, threads=1),
+        "kestrane forward (double), threads=2": lambda: double.forward(lat, lon, threads=2),
         "pyproj transform": lambda: transformer.transform(lat, lon),
     }, rounds)
     return {"medians": medians, "processors": len(os.sched_getaffinity(0))}
@@ -197,9 +208,18 @@ def main():
     row("`forward` (E, N, γ, k), Redfearn, default threads", two["processors"],
         m2["kestrane forward (redfearn), default threads"], "pyproj transform (E, N), one thread",
         m2["pyproj transform"])
+    row('`forward` (E, N, γ, k), `precision="double"`', 1, m1["kestrane forward (double)"],
+        "pyproj transform (E, N)", m1["pyproj transform"])
+    row('`reverse` (φ, λ, γ, k), `precision="double"`', 1, m1["kestrane reverse (double)"],
+        "pyproj inverse transform (φ, λ)", m1["pyproj transform (inverse)"])
+    row('`forward`, `precision="double"`, threads=2', two["processors"],
+        m2["kestrane forward (double), threads=2"], 'the same, threads=1',
+        m2["kestrane forward (double), threads=1"])
     print()
     print("Krüger's forward against pyproj on the same points, largest differences: " +
           ", ".join(f"{k} {v:.2e}" for k, v in one["agreement_kruger"].items()))
+    print('precision="double" against Krüger\'s 80-bit forward, largest differences: ' +
+          ", ".join(f"{k} {v:.2e}" for k, v in one["agreement_double"].items()))
     print()
     print(f"Memory of one `forward` call beyond its four outputs ({4 * n * 8 / 2**20:.1f} MiB):")
     for name, m in memory.items():

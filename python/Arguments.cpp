@@ -242,6 +242,20 @@ TErrorMode ErrorMode(const std::string& errors) {
   throw py::value_error("errors: expected 'raise' or 'nan', got '" + EscapedText(errors) + "'");
 }
 
+TArrayPrecision Precision(py::handle precision) {
+  if (!py::isinstance<py::str>(precision))
+    throw py::type_error("precision: expected 'extended' or 'double'");
+  const std::string name = Utf8(precision);
+  if (name == "extended") return apExtended;
+  if (name == "double") return apDouble;
+  throw py::value_error("precision: expected 'extended' or 'double', got '" + EscapedText(name) +
+                        "'");
+}
+
+std::string PrecisionName(TArrayPrecision precision) {
+  return precision == apDouble ? "double" : "extended";
+}
+
 unsigned ThreadCount(py::handle threads) {
   const unsigned available = AvailableProcessors();
   if (threads.is_none()) return available;

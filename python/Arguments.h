@@ -15,6 +15,7 @@
 #include "kestrane/Errors.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/QuotedInput.h"
+#include "kestrane/TransverseMercatorArrays.h"
 
 namespace kestrane::python {
 
@@ -111,6 +112,11 @@ TAngleMask AngleMask(const std::string& name);
 int DecimalPlaces(const TKeyword& decimals);
 
 TErrorMode ErrorMode(const std::string& errors);
+
+// precision=: "extended" (apExtended) or "double" (apDouble); ValueError
+// otherwise, TypeError for what is no str. And the name of each.
+TArrayPrecision Precision(py::handle precision);
+std::string PrecisionName(TArrayPrecision precision);
 
 // threads=None: every processor the process may use; a number: at most that
 // many, and no more than those processors (more would convert nothing faster).

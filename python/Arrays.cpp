@@ -222,6 +222,15 @@ TRealArray RealArray(py::handle value, const char* name) {
   return {Numpy().attr("asarray")(array, "float64"), TElement::Float64, mask, {}};
 }
 
+TRealArray Float64Array(py::handle value, const char* name) {
+  TRealArray real = RealArray(value, name);
+  if (real.Element != TElement::Float64) {
+    real.Array = Numpy().attr("asarray")(real.Array, "float64");
+    real.Element = TElement::Float64;
+  }
+  return real;
+}
+
 TShape BroadcastShape(const TRealArray* inputs, std::size_t count) {
   py::list shapes;
   for (std::size_t k = 0; k < count; ++k) shapes.append(inputs[k].Array.attr("shape"));

@@ -20,6 +20,7 @@
 #include "kestrane/AngleMask.h"
 #include "kestrane/Errors.h"
 #include "kestrane/Mgrs.h"
+#include "kestrane/TransverseMercatorArrays.h"
 
 namespace kestrane::python {
 
@@ -50,6 +51,9 @@ struct TRealArray {
 };
 
 TRealArray RealArray(py::handle value, const char* name);
+// The same as float64 throughout: float32 and long double arrays are cast to
+// float64 too, for the double-precision path, which reads doubles.
+TRealArray Float64Array(py::handle value, const char* name);
 
 // Helpers of TCallInputs over its K inputs.
 TShape BroadcastShape(const TRealArray* inputs, std::size_t count);
@@ -175,6 +179,68 @@ py::tuple ConvertPoints(py::handle x, py::handle y, std::array<const char*, 2> n
   return ConvertEach<2, 4>({x, y}, names, threads, errors,
                            [&convert](const std::array<long double, 2>& v) { return convert(v[0], v[1]); })
       .template cast<py::tuple>();
+}
+
+// Converts every point of two broadcast inputs, read as float64, a run at a
+// time where they lie (TTransverseMercatorArrays, whose runs take numpy's byte
+// strides as they are): call(count, in1, in2, out, status) converts a run of
+// points into four outputs, refusing some; message(status, values) is the
+// message of a point refused so. Masks, errors, threads and the outputs as
+// ConvertEach's.
+template <class Call, class Message>
+py::tuple ConvertRuns(py::handle x, py::handle y, std::array<const char*, 2> names,
+                      py::handle threads, const std::string& errors, const Call& call,
+                      const Message& message) {
+  const TErrorMode mode = ErrorMode(errors);
+  const unsigned threadCount = ThreadCount(threads);
+  const TCallInputs<2> inputs({Float64Array(x, names[0]), Float64Array(y, names[1])}, names);
+  std::array<py::array_t<double>, 4> outputs;
+  std::array<double*, 4> out;
+  for (std::size_t k = 0; k < 4; ++k) {
+    outputs[k] = NewOutput<double>(inputs.Shape());
+    out[k] = outputs[k].mutable_data();
+  }
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  const TBroadcastLoop<2>& loop = inputs.Loop();
+  TFirstFailure<2> failure(mode);
+  {
+    py::gil_scoped_release release;
+    RunChunks(loop.Count(), threadCount, [&](std::size_t begin, std::size_t end) {
+      if (failure.Skips(begin)) return;
+      std::vector<TPointStatus> status(end - begin);
+      loop.ForEachRun(begin, end, [&](std::size_t i, const std::array<std::ptrdiff_t, 2>& at,
+                                      std::size_t run) {
+        const auto in = [&](std::size_t k) {
+          return TDoublesIn{reinterpret_cast<const double*>(loop.Input(k).Data + at[k]),
+                            loop.InnerStride(k)};
+        };
+        call(run, in(0), in(1),
+             std::array<TDoublesOut, 4>{{{out[0] + i}, {out[1] + i}, {out[2] + i}, {out[3] + i}}},
+             TStatusesOut{status.data() + (i - begin)});
+        return true;
+      });
+      for (std::size_t i = begin; i < end; ++i) {
+        if (inputs.Masked(i)) {
+          for (std::size_t k = 0; k < 4; ++k) out[k][i] = kNan;
+          continue;
+        }
+        const TPointStatus s = status[i - begin];
+        if (s == psConverted) continue;
+        std::array<long double, 2> values;
+        loop.ForEach(i, i + 1, [&](std::size_t, const std::array<long double, 2>& v) {
+          values = v;
+          return true;
+        });
+        // Only the first refusal's message is shown, and only where it raises.
+        const std::string reason = mode == TErrorMode::Raise ? message(s, values) : std::string();
+        if (!failure.Record(i, values, reason.c_str())) return;
+      }
+    });
+  }
+  if (failure.Any() && mode == TErrorMode::Raise) inputs.Raise(failure);
+  py::tuple results(4);
+  for (std::size_t k = 0; k < 4; ++k) results[k] = inputs.Result(outputs[k]);
+  return results;
 }
 
 // The UTM zone of each longitude (int64; 0 where masked).

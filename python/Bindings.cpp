@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "kestrane/Mgrs.h"
 #include "kestrane/NumberText.h"
 #include "kestrane/TransverseMercator.h"
+#include "kestrane/TransverseMercatorArrays.h"
 #include "kestrane/Version.h"
 #include "kestrane/Zones.h"
 
@@ -88,15 +90,22 @@ class TPyTransverseMercator {
 public:
   TPyTransverseMercator(TKeyword preset, py::object a, py::object invf, py::object k0,
                         py::object falseEasting, py::object falseNorthing,
-                        py::object centralMeridian, py::object zone, py::object method)
+                        py::object centralMeridian, py::object zone, py::object method,
+                        TArrayPrecision precision)
       : grid_(GridDefinition({preset, a, invf, k0, falseEasting, falseNorthing, method},
-                             {centralMeridian, "central_meridian", zone, "zone"})) {
+                             {centralMeridian, "central_meridian", zone, "zone"})),
+        precision_(precision) {
     const py::object values[] = {a, invf, k0, falseEasting, falseNorthing, centralMeridian, zone};
     for (std::size_t k = 0; k < std::size(values); ++k)
       if (!values[k].is_none()) given_[kKeptKeywords[k]] = values[k];
+    if (precision == apDouble)
+      arrays_ = std::make_shared<const TTransverseMercatorArrays>(grid_.Projection(), apDouble);
   }
 
   const TTransverseMercator& Projection() const { return grid_.Projection(); }
+  // The double-precision path's projection over arrays (precision="double").
+  const TTransverseMercatorArrays* Arrays() const { return arrays_.get(); }
+  std::string Precision() const { return PrecisionName(precision_); }
   const TGridDefinition& Grid() const { return grid_; }
   // The preset's own name ("GRS80 South" for "grs80 south").
   std::string Preset() const { return std::string(grid_.Preset().Name); }
@@ -107,6 +116,9 @@ public:
     py::dict kwargs;
     for (auto [keyword, value] : given_) kwargs[keyword] = value;
     kwargs["method"] = Method();
+    // Only where it is not the default, so that the first versions load what
+    // the default pickles as.
+    if (precision_ != apExtended) kwargs["precision"] = Precision();
     return kwargs;
   }
 
@@ -125,8 +137,9 @@ public:
     const py::dict kwargs = state[1];
     for (auto [keyword, value] : kwargs) {
       const std::string name = py::str(keyword);
-      if (name != "method" && std::find(std::begin(kKeptKeywords), std::end(kKeptKeywords), name) ==
-                                  std::end(kKeptKeywords))
+      if (name != "method" && name != "precision" &&
+          std::find(std::begin(kKeptKeywords), std::end(kKeptKeywords), name) ==
+              std::end(kKeptKeywords))
         throw py::value_error("kestrane.TransverseMercator: bad pickled state (" + name + ")");
     }
     const auto get = [&](const char* keyword) -> py::object {
@@ -135,13 +148,55 @@ public:
     return TPyTransverseMercator({state[0], "preset", true}, get("a"), get("invf"), get("k0"),
                                  get("false_easting"), get("false_northing"),
                                  get("central_meridian"), get("zone"),
-                                 kwargs.contains("method") ? get("method") : py::str("redfearn"));
+                                 kwargs.contains("method") ? get("method") : py::str("redfearn"),
+                                 kwargs.contains("precision") ? python::Precision(get("precision"))
+                                                              : apExtended);
   }
 
 private:
   TGridDefinition grid_;
+  TArrayPrecision precision_;
+  std::shared_ptr<const TTransverseMercatorArrays> arrays_;
   py::dict given_;
 };
+
+// The message of an error a call throws (the arrays' ThrowForward and
+// ThrowReverse for a refused point's status).
+template <class Call>
+std::string MessageOf(Call call) {
+  try {
+    call();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+py::tuple ForwardArrays(const TTransverseMercatorArrays& arrays, py::handle lat, py::handle lon,
+                        py::handle threads, const std::string& errors) {
+  return ConvertRuns(
+      lat, lon, {"latitude", "longitude"}, threads, errors,
+      [&arrays](std::size_t n, TDoublesIn a, TDoublesIn b, const std::array<TDoublesOut, 4>& o,
+                TStatusesOut status) { arrays.Forward(n, a, b, o[0], o[1], o[2], o[3], status); },
+      [&arrays](TPointStatus status, const std::array<long double, 2>& v) {
+        return MessageOf([&] {
+          arrays.ThrowForward(status, static_cast<double>(v[0]), static_cast<double>(v[1]));
+        });
+      });
+}
+
+py::tuple ReverseArrays(const TTransverseMercatorArrays& arrays, py::handle easting,
+                        py::handle northing, py::handle threads, const std::string& errors) {
+  return ConvertRuns(
+      easting, northing, {"easting", "northing"}, threads, errors,
+      [&arrays](std::size_t n, TDoublesIn a, TDoublesIn b, const std::array<TDoublesOut, 4>& o,
+                TStatusesOut status) { arrays.Reverse(n, a, b, o[0], o[1], o[2], o[3], status); },
+      [&arrays](TPointStatus status, const std::array<long double, 2>& v) {
+        return MessageOf([&] {
+          arrays.ThrowReverse(status, static_cast<double>(v[0]), static_cast<double>(v[1]));
+        });
+      });
+}
 
 py::dict GridPresetsDict() {
   py::dict presets;
@@ -202,20 +257,23 @@ PYBIND11_MODULE(_kestrane, m) {
   projection
       .def(py::init([](py::object preset, py::object datum, py::object a, py::object invf,
                        py::object k0, py::object falseEasting, py::object falseNorthing,
-                       py::object centralMeridian, py::object zone, py::object method) {
+                       py::object centralMeridian, py::object zone, py::object method,
+                       py::object precision) {
              return TPyTransverseMercator(PresetKeyword(std::move(preset), std::move(datum)), a,
                                           invf, k0, falseEasting, falseNorthing, centralMeridian,
-                                          zone, method);
+                                          zone, method, Precision(precision));
            }),
            arg("preset") = ObjectOf(PresetDefault()), py::kw_only(),
            arg("datum") = ObjectOf(DatumDefault()), arg("a") = py::none(), arg("invf") = py::none(),
            arg("k0") = py::none(), arg("false_easting") = py::none(),
            arg("false_northing") = py::none(), arg("central_meridian") = py::none(),
-           arg("zone") = py::none(), arg("method") = "redfearn")
+           arg("zone") = py::none(), arg("method") = "redfearn", arg("precision") = "extended")
       .def(
           "forward",
           [](const TPyTransverseMercator& self, py::handle lat, py::handle lon, py::handle threads,
              const std::string& errors) {
+            if (const TTransverseMercatorArrays* arrays = self.Arrays())
+              return ForwardArrays(*arrays, lat, lon, threads, errors);
             const TTransverseMercator& tm = self.Projection();
             TRedfearnCount redfearn;
             py::tuple result = ConvertPoints(lat, lon, {"latitude", "longitude"}, threads, errors,
@@ -233,6 +291,8 @@ PYBIND11_MODULE(_kestrane, m) {
           "reverse",
           [](const TPyTransverseMercator& self, py::handle easting, py::handle northing,
              py::handle threads, const std::string& errors) {
+            if (const TTransverseMercatorArrays* arrays = self.Arrays())
+              return ReverseArrays(*arrays, easting, northing, threads, errors);
             const TTransverseMercator& tm = self.Projection();
             TRedfearnCount redfearn;
             py::tuple result = ConvertPoints(easting, northing, {"easting", "northing"}, threads, errors,
@@ -293,6 +353,9 @@ PYBIND11_MODULE(_kestrane, m) {
           },
           "False northing, metres.")
       .def_property_readonly("method", &TPyTransverseMercator::Method, "'redfearn' or 'kruger'.")
+      .def_property_readonly("precision", &TPyTransverseMercator::Precision,
+                             "'extended' (the method in 80-bit arithmetic) or 'double' (Krüger's "
+                             "series in double precision, several points at a time).")
       .def("__repr__", &TPyTransverseMercator::Repr)
       .def(py::pickle(
           [](const TPyTransverseMercator& t) { return t.State(); },

@@ -7,7 +7,8 @@ inline constexpr const char* kModuleDoc =
     R"(Kestrane's transverse Mercator conversions over numpy arrays.
 
 Redfearn's series (the GDA94 Technical Manual's) and Krüger's n-series (the
-GDA2020 Technical Manual's) in 80-bit extended precision, with the grid
+GDA2020 Technical Manual's) in 80-bit extended precision, or Krüger's in
+double precision several points at a time (precision="double"), with the grid
 convergence and point scale of every point in the same pass; UTM zones and
 zone to zone; MGRS references and their squares; the angle texts of
 Kestrane's angle fields.
@@ -58,6 +59,16 @@ zone : int, optional
 method : {"redfearn", "kruger"}, default "redfearn"
     Redfearn's series (the Kestrane window's) or Krüger's n-series; case is
     ignored, and "krueger" is taken for "kruger".
+precision : {"extended", "double"}, default "extended"
+    How ``forward`` and ``reverse`` convert: "extended" by the method in
+    80-bit extended precision, each point from its float64 (or long double)
+    value; "double" by Krüger's series to n^6 in double precision, whichever
+    the method, several points at a time (AVX2 where the processor has it,
+    SSE2 otherwise, with the same results): within a few nanometres of the
+    exact projection to 35 degrees from the central meridian, some eight
+    times as fast. Inputs of another dtype than float64 are cast to float64
+    first. It also refuses a longitude 90 degrees or more from the central
+    meridian.
 
 Raises
 ------
@@ -85,8 +96,9 @@ Parameters
 lat, lon : array_like
     Geodetic latitude and longitude in decimal degrees (north and east
     positive), broadcast against each other. Each point is converted in
-    extended precision from its float64 (or long double) value. A masked
-    array's masked points are not converted.
+    extended precision from its float64 (or long double) value, or in double
+    precision where the projection was built with precision="double". A
+    masked array's masked points are not converted.
 threads : int, optional
     At most this many threads (no more than the processors the process may
     use); by default every such processor. ``threads=1`` converts on the

@@ -69,11 +69,14 @@ public:
 
   std::size_t Count() const { return count_; }
 
-  // Calls visit(i, values) for the elements begin to end - 1 in C order, i the
-  // element's flat index in the broadcast shape, values its inputs in extended
-  // precision; stops early when visit returns false.
+  // Calls visit(i, offsets, run) for the runs of elements begin to end - 1 in
+  // C order along the innermost (merged) dimension: i the flat index of a
+  // run's first element in the broadcast shape, offsets[k] the byte offset of
+  // input k's element there from its Data, run the run's length, along which
+  // input k steps by InnerStride(k) bytes; stops early when visit returns
+  // false.
   template <class Visit>
-  void ForEach(std::size_t begin, std::size_t end, Visit&& visit) const {
+  void ForEachRun(std::size_t begin, std::size_t end, Visit&& visit) const {
     if (begin >= end) return;  // and an empty shape has nothing to unravel
     const std::size_t nd = extents_.size();
     std::vector<std::ptrdiff_t> index(nd);
@@ -85,20 +88,14 @@ public:
       for (std::size_t k = 0; k < K; ++k) offset[k] += index[d] * merged_[k][d];
     }
     const std::ptrdiff_t inner = extents_[nd - 1];
-    std::array<long double, K> values;
     std::size_t i = begin;
     while (i < end) {
       const std::size_t run = std::min(end - i, static_cast<std::size_t>(inner - index[nd - 1]));
-      for (std::size_t j = 0; j < run; ++j, ++i) {
-        for (std::size_t k = 0; k < K; ++k) {
-          values[k] = Read(inputs_[k], offset[k]);
-          offset[k] += merged_[k][nd - 1];
-        }
-        if (!visit(i, values)) return;
-      }
+      if (!visit(i, offset, run)) return;
+      i += run;
       if (i == end) break;
       // The inner run is done: back to its start, and carry into the outer ones.
-      for (std::size_t k = 0; k < K; ++k) offset[k] -= inner * merged_[k][nd - 1];
+      for (std::size_t k = 0; k < K; ++k) offset[k] -= index[nd - 1] * merged_[k][nd - 1];
       index[nd - 1] = 0;
       for (std::size_t d = nd - 1; d-- > 0;) {
         for (std::size_t k = 0; k < K; ++k) offset[k] += merged_[k][d];
@@ -107,6 +104,27 @@ public:
         index[d] = 0;
       }
     }
+  }
+  std::ptrdiff_t InnerStride(std::size_t k) const { return merged_[k].back(); }
+  const TLoopInput& Input(std::size_t k) const { return inputs_[k]; }
+
+  // Calls visit(i, values) for the elements begin to end - 1 in C order, i the
+  // element's flat index in the broadcast shape, values its inputs in extended
+  // precision; stops early when visit returns false.
+  template <class Visit>
+  void ForEach(std::size_t begin, std::size_t end, Visit&& visit) const {
+    std::array<long double, K> values;
+    ForEachRun(begin, end, [&](std::size_t first, std::array<std::ptrdiff_t, K> offset,
+                               std::size_t run) {
+      for (std::size_t j = 0; j < run; ++j) {
+        for (std::size_t k = 0; k < K; ++k) {
+          values[k] = Read(inputs_[k], offset[k]);
+          offset[k] += merged_[k].back();
+        }
+        if (!visit(first + j, values)) return false;
+      }
+      return true;
+    });
   }
 
 private:

@@ -104,6 +104,15 @@ public:
   struct TSeries;  // what a method prepares once
 
 private:
+  // Forward and Reverse, and the same with the arithmetic fault check left to
+  // the caller: TTransverseMercatorArrays reads the flags once for a chunk of
+  // points and runs a chunk that faulted again through Forward and Reverse.
+  friend class TTransverseMercatorArrays;
+  template <bool kDeferred>
+  TGridCoordinates ForwardBy(long double latitude, long double longitude) const;
+  template <bool kDeferred>
+  TGeographicCoordinates ReverseBy(long double easting, long double northing) const;
+
   TEllipsoid ellipsoid_;
   long double k0_, centralMeridian_, falseEasting_, falseNorthing_;
   TProjectionMethod method_;

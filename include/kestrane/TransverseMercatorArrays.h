@@ -6,14 +6,16 @@
 //
 // Two precisions:
 //   apExtended  the projection's own method in 80-bit extended precision, with
-//               the projection's results rounded to double; the arithmetic
-//               faults are checked once per chunk of points, and a chunk with
-//               a fault is run again point by point to find which.
+//               the projection's results rounded to double (one beyond
+//               double's range an overflow); the arithmetic faults are
+//               checked once per chunk of points, and a chunk with a fault is
+//               run again point by point to find which.
 //   apDouble    Krüger's series to n⁶ in double precision, several points at a
 //               time (AVX2 and FMA where the processor has them, SSE2
-//               otherwise), whichever method the projection names: within a
-//               few nanometres of the exact projection out to 35° from the
-//               central meridian, about ten times as fast as apExtended.
+//               otherwise, with the same results to the bit), whichever
+//               method the projection names: within a few nanometres of the
+//               exact projection out to 35° from the central meridian, about
+//               eight times as fast as apExtended.
 //
 // Every point is checked as TTransverseMercator checks it, and a point without
 // an answer is refused alone: the call goes on with the rest, writes NaN into
@@ -79,7 +81,7 @@ enum TArrayPrecision : unsigned char { apExtended, apDouble };
 enum TSimdLevel : unsigned char {
   slBest,  // the best this processor has
   slSse2,  // two points at a time (every x86-64 processor)
-  slAvx2   // four points at a time, with fused multiply-adds (AVX2 and FMA)
+  slAvx2   // four points at a time (AVX2 and FMA)
 };
 
 // The level slBest stands for on this processor, and a level's name ("SSE2",

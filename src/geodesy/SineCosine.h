@@ -8,7 +8,9 @@
 // its latitude its own way and shares the kernel, SinCosKernel. The way back, the
 // angle of a sine and cosine (and the area of a sinh and cosh), is read off a
 // table of angles with exact sines k/64 and a short arcsine series of the rest,
-// in place of atan2l and asinhl, which take several times as long.
+// in place of atan2l and asinhl, which take several times as long. The
+// tangent and cotangent GeographicToGrid takes (TangentKernel, CotangentKernel)
+// come the same way from a table of tan and cot k/64 and the series of the rest.
 
 #include <array>
 #include <cmath>
@@ -71,8 +73,10 @@ inline double NearestInteger(double x) { return (x + 0x1.8p52) - 0x1.8p52; }
 
 // Coefficients of arcsin x = x + x³/6 + 3x⁵/40 + 5x⁷/112 + 35x⁹/1152 + …
 // (arsinh x the same with alternating signs).
-inline constexpr long double kArcSine3 = 1.0L / 6, kArcSine5 = 3.0L / 40, kArcSine7 = 5.0L / 112,
-                             kArcSine9 = 35.0L / 1152;
+// Doubles: below |x| = 0.0111 the terms are at most 2e-5 of the result, so
+// 53 bits are more than their share, and a double loads faster.
+inline constexpr double kArcSine3 = 1.0 / 6, kArcSine5 = 3.0 / 40, kArcSine7 = 5.0 / 112,
+                        kArcSine9 = 35.0 / 1152;
 
 // {asin(k/64) and what rounding left off it, √(1 − (k/64)²)}, k = 0..46 (mpmath).
 inline constexpr TTableAngle kArcSineTable[] = {
@@ -208,14 +212,19 @@ inline constexpr auto kArcSineTableDouble = [] {
 inline constexpr long double kPiHigh = 3.14159265358979323851280895941L, kPiLow = -5.01655761266833202356e-20L;
 inline constexpr long double kRightAngle = 1.57079632679489661925640447970L, kRightAngleLow = -2.50827880633416601178e-20L;
 
-// The signed quarter turns q put back: sin and cos of q·π/2 + r.
+// std::signbit of a long double that is not a NaN, by a comparison: signbit
+// reads the x87 status word (fxam, fnstsw), which waits for every x87
+// operation before it to finish; only a zero needs that.
+inline bool Negative(long double x) { return x < 0 || (x == 0 && std::signbit(x)); }
+
+// The signed quarter turns q put back: sin and cos of q·π/2 + r, without a
+// branch (the quarter turns of random latitudes cannot be predicted): the
+// pair swapped on an odd quarter and each multiplied by its sign, exactly.
+inline constexpr float kQuadrantSin[4] = {1, 1, -1, -1}, kQuadrantCos[4] = {1, -1, -1, 1};
 inline TSinCos Quadrant(TSinCos r, long long q) {
-  switch (q & 3) {
-    case 0: return r;
-    case 1: return {r.Cos, -r.Sin};
-    case 2: return {-r.Sin, -r.Cos};
-    default: return {-r.Cos, r.Sin};
-  }
+  const bool odd = q & 1;
+  const long double s = odd ? r.Cos : r.Sin, c = odd ? r.Sin : r.Cos;
+  return {s * kQuadrantSin[q & 3], c * kQuadrantCos[q & 3]};
 }
 }  // namespace trig_detail
 
@@ -283,6 +292,199 @@ inline TSinhCosh SmallSinhCoshKernel(long double r) {
   const long double z = r * r;
   return {r + r * z * (F[3] + z * (F[5] + z * (F[7] + z * F[9]))),
           1 + z * (F[2] + z * (F[4] + z * (F[6] + z * F[8])))};
+}
+
+// The tangent and the cotangent, within 0.66 ulp (glibc's tanl: 0.84, and
+// 1/tanl of a cotangent 1.9). The argument is split as x = k/64 + d, |d| ≤
+// 1/128, and the tangent of d, from its Taylor series, is added to that of
+// k/64 from a table by the addition formula written as a small correction,
+//   tan(a + d) = tan a + (1 + tan²a)·tan d/(1 − tan a·tan d),
+//   cot(a + d) = cot a − (1 + cot²a)·tan d/(1 + cot a·tan d),
+// so that the rounding of the correction, at most a fifteenth of the result,
+// costs at most a quarter of an ulp (0.15 seen). Below k = 8 the tangent is its series alone and
+// the cotangent the reciprocal, made exact to the last bit by its residual,
+// less the series of 1/x − cot x.
+namespace trig_detail {
+struct TTangentEntry {
+  long double Value, SquaredPlusOne;
+  double Low, Angle;
+};
+// {tan(k/64), 1 + tan², what rounding left off the tangent, k/64}, k = 0..50,
+// the first eight rows zero (libquadmath's tanq; test_sine_cosine checks each).
+inline constexpr TTangentEntry kTangentTable[] = {
+    {0.0L, 1.0L, 0.0, 0.0}, {0.0L, 1.0L, 0.0, 0.0}, {0.0L, 1.0L, 0.0, 0.0},
+    {0.0L, 1.0L, 0.0, 0.0}, {0.0L, 1.0L, 0.0, 0.0}, {0.0L, 1.0L, 0.0, 0.0},
+    {0.0L, 1.0L, 0.0, 0.0}, {0.0L, 1.0L, 0.0, 0.0},
+    {0.12565513657513096779L, 1.01578921334771481633L, 2.3812172889915945e-21, 8.0 / 64},
+    {0.141559363090192456868L, 1.0200390532785009425L, 2.7712865245852464e-21, 9.0 / 64},
+    {0.157534107325271610688L, 1.02481699497077019458L, -2.6771159409105773e-21, 10.0 / 64},
+    {0.17358769476798152085L, 1.03013268777486191911L, -5.1314617057806477e-21, 11.0 / 64},
+    {0.189728610718059132888L, 1.03599694572500482291L, 3.1737465070309146e-21, 12.0 / 64},
+    {0.205965518848578872107L, 1.04242179495456429867L, 1.8539761255947131e-21, 13.0 / 64},
+    {0.222307280553431330872L, 1.04942052698706202792L, -2.0880427643688486e-22, 14.0 / 64},
+    {0.238762975176025920267L, 1.05700775831490756981L, 1.5180609545016165e-21, 15.0 / 64},
+    {0.25534192122103626651L, 1.06519949673284989081L, -5.7171552644357796e-21, 16.0 / 64},
+    {0.272053698658770883435L, 1.07401321495391731441L, -8.887309486426483e-21, 17.0 / 64},
+    {0.288908172440514725998L, 1.08346793210291819263L, 3.7835691968284978e-21, 18.0 / 64},
+    {0.305915517353059264119L, 1.0935843037573899037L, -1.1639426061963504e-20, 19.0 / 64},
+    {0.323086244351745520106L, 1.10438472128931581401L, 1.2669812351932861e-20, 20.0 / 64},
+    {0.340431228523830387434L, 1.11589342135424442843L, -6.2397232294970361e-21, 21.0 / 64},
+    {0.357961738848016998384L, 1.12813660647909592191L, 4.8883545518509764e-21, 22.0 / 64},
+    {0.375689469931754840419L, 1.14114257781760292435L, -1.0160304466598833e-20, 23.0 / 64},
+    {0.393626575925632758219L, 1.15494188127493793055L, 1.0389918683332952e-20, 24.0 / 64},
+    {0.411785706834108475777L, 1.16956746835286633191L, 1.2298884220333751e-20, 25.0 / 64},
+    {0.430180047464230049014L, 1.18505487323632721782L, 6.6930911371537089e-21, 26.0 / 64},
+    {0.448823359279239708847L, 1.20144240783470148922L, -6.7276672708134974e-21, 27.0 / 64},
+    {0.467730025452391799933L, 1.21877137670969508095L, -1.169332759135376e-20, 28.0 / 64},
+    {0.486915099448406324504L, 1.23708631407085142102L, -4.8328734014430933e-21, 29.0 / 64},
+    {0.506394357496229812051L, 1.25643524530401940245L, 1.9411831283588277e-20, 30.0 / 64},
+    {0.52618435535777914418L, 1.27686997582328160157L, -9.19910918195898e-21, 31.0 / 64},
+    {0.546302489843790513269L, 1.29844641040952483687L, -1.4252114398617764e-20, 32.0 / 64},
+    {0.566767065580586445681L, 1.32122490662682877697L, -3.6634999903034548e-22, 33.0 / 64},
+    {0.587597367591443221421L, 1.34527066640039364863L, -2.7073538111310223e-20, 34.0 / 64},
+    {0.608813740324380721391L, 1.3706541704077624805L, 2.1768400635771807e-20, 35.0 / 64},
+    {0.630437673835884766858L, 1.39745166059160142434L, -5.0453509036808633e-21, 36.0 / 64},
+    {0.652491897928807992706L, 1.42574567686273798812L, 1.8262326404957219e-20, 37.0 / 64},
+    {0.675000485144242907661L, 1.45562565494496329028L, 2.3253788272890816e-21, 38.0 / 64},
+    {0.697988963623599255152L, 1.4871885933403461642L, -2.6863465601726903e-21, 39.0 / 64},
+    {0.721484440990904419969L, 1.52053979859195784207L, 2.033391944516982e-20, 40.0 / 64},
+    {0.745515740559391995124L, 1.55579371942181867469L, 1.2381983326738321e-20, 41.0 / 64},
+    {0.770113551344208705017L, 1.59307488196398917726L, -1.0629693225258953e-20, 42.0 / 64},
+    {0.795310593568674185623L, 1.63251894024255685698L, 2.2479666845586249e-20, 43.0 / 64},
+    {0.821141801589894121892L, 1.67427385831829704467L, 1.8993064919061102e-20, 44.0 / 64},
+    {0.847644526446552654109L, 1.71850124321480050187L, -1.8140078592138575e-20, 45.0 / 64},
+    {0.874858760554482349525L, 1.76537785091892508184L, 1.5029592868184148e-20, 46.0 / 64},
+    {0.902827387452673502176L, 1.81509729153461983955L, 2.0466189644006891e-20, 47.0 / 64},
+    {0.93159645994407246116L, 1.86787196418032780561L, 5.1457594757697318e-21, 48.0 / 64},
+    {0.961215510494370416162L, 1.92393525761495312371L, 2.3217272240793125e-20, 49.0 / 64},
+    {0.991737898363268680264L, 1.98354405904999303882L, -7.2198528398134249e-21, 50.0 / 64},
+};
+// {cot(k/64), 1 + cot², what rounding left off the cotangent, k/64}, k = 0..50,
+// the first eight rows unused (SmallCotangent).
+inline constexpr TTangentEntry kCotangentTable[] = {
+    {0.0L, 0.0L, 0.0, 0.0}, {0.0L, 0.0L, 0.0, 0.0}, {0.0L, 0.0L, 0.0, 0.0},
+    {0.0L, 0.0L, 0.0, 0.0}, {0.0L, 0.0L, 0.0, 0.0}, {0.0L, 0.0L, 0.0, 0.0},
+    {0.0L, 0.0L, 0.0, 0.0}, {0.0L, 0.0L, 0.0, 0.0},
+    {7.95828986586701117795L, 64.3343775891615707666L, -7.6481657949563156e-20, 8.0 / 64},
+    {7.06417419639607147312L, 50.9025570770280821782L, 1.8798307178587081e-19, 9.0 / 64},
+    {6.34783169802860887257L, 41.2949672664967718239L, 1.9340297554716328e-19, 10.0 / 64},
+    {5.76077700286651492746L, 34.1865516767557065386L, 1.0384999427754332e-19, 11.0 / 64},
+    {5.27068635676683408444L, 28.7801346714080426275L, -1.1791817064546699e-19, 12.0 / 64},
+    {4.85518161287558562642L, 24.57278849400517301L, -1.7716538813985413e-19, 13.0 / 64},
+    {4.49827822782282205853L, 21.2345070149048286302L, -5.6367010431912667e-20, 14.0 / 64},
+    {4.18825405933545066991L, 18.5414720655398807397L, -1.0568695171947037e-19, 15.0 / 64},
+    {3.91631736464594010509L, 16.3375417006273213946L, -5.2983964775346193e-20, 16.0 / 64},
+    {3.67574491701460449823L, 14.5111006949587017095L, 6.3201027456570039e-20, 17.0 / 64},
+    {3.46130741665293950832L, 12.9806490325766457801L, -9.7129487554320506e-20, 18.0 / 64},
+    {3.26887635074062922144L, 11.6855525964313731917L, -1.0184073984025255e-19, 19.0 / 64},
+    {3.09514879535166863105L, 10.5799460653668855039L, -1.038017150451385e-20, 20.0 / 64},
+    {2.93745084531808575939L, 9.62861746865993659017L, -9.9094290516447516e-20, 21.0 / 64},
+    {2.79359465404926670339L, 8.80417109113264211451L, -3.3600698522784927e-20, 22.0 / 64},
+    {2.66177276723154659422L, 8.0850342643754851274L, 8.1215667023352542e-20, 23.0 / 64},
+    {2.54047887302438747561L, 7.45403290428326186249L, 1.0208436729657657e-19, 24.0 / 64},
+    {2.42844757213212081976L, 6.89735761059439215223L, 8.1818506927617042e-20, 25.0 / 64},
+    {2.32460804701350337706L, 6.40380257223993432699L, 1.213427153779162e-20, 26.0 / 64},
+    {2.22804802674684433641L, 5.9641980094905067758L, 2.5558098717280395e-20, 27.0 / 64},
+    {2.13798547363469536374L, 5.57098188547297266471L, 6.0012323436709356e-20, 28.0 / 64},
+    {2.05374612767776841397L, 5.21787315695142864041L, 9.7889825959120039e-20, 29.0 / 64},
+    {1.9747455420797123748L, 4.89961995596369707722L, -3.3273715602883062e-20, 30.0 / 64},
+    {1.90047459567673733983L, 4.61180368881265826883L, -4.1083562082290784e-20, 31.0 / 64},
+    {1.83048772171245191932L, 4.3506852993400428214L, -5.0738459067592601e-20, 32.0 / 64},
+    {1.76439327676109263454L, 4.11308363507974563029L, -1.4792392496226305e-20, 33.0 / 64},
+    {1.70184560917791680742L, 3.89627847747815475609L, 8.9391141593607464e-21, 34.0 / 64},
+    {1.64253848716882142078L, 3.69793268183084053121L, 1.6266607583767925e-20, 35.0 / 64},
+    {1.58619962210621239115L, 3.51602924116989099326L, -3.690400121950572e-20, 36.0 / 64},
+    {1.53258607987973496543L, 3.34882009224113336436L, 2.984086084225065e-20, 37.0 / 64},
+    {1.48148041669378497862L, 3.19478422504719077393L, -4.4430754209380608e-21, 38.0 / 64},
+    {1.43268740928010519093L, 3.05259321270973964148L, -4.9519056262303337e-20, 39.0 / 64},
+    {1.38603127549996155545L, 2.92108269666405032951L, 1.558006238391452e-20, 40.0 / 64},
+    {1.34135330160790126365L, 2.79922867973441733469L, 1.8319640237237405e-20, 41.0 / 64},
+    {1.29850980839712768595L, 2.68612772250354525454L, -1.9322229331337461e-20, 42.0 / 64},
+    {1.25737040105659187556L, 2.58098032545321469963L, 1.969639362243025e-20, 43.0 / 64},
+    {1.21781645760062485248L, 2.4830769244029345091L, 7.8605277748194906e-21, 44.0 / 64},
+    {1.1797398187565055458L, 2.3917860399596325544L, 1.5736652916243489e-20, 45.0 / 64},
+    {1.143041648649895877L, 2.30654421054827201277L, -4.9179704347505998e-20, 46.0 / 64},
+    {1.10763144084662619622L, 2.22684740875197318658L, 3.1023054987710414e-20, 47.0 / 64},
+    {1.07342614854937735871L, 2.15224369638954994826L, 3.2294697150553002e-20, 48.0 / 64},
+    {1.04034942120907102677L, 2.08232691821004908448L, 3.3385239309478759e-20, 49.0 / 64},
+    {1.00833093264900617203L, 2.01673126973681462104L, -5.8977701145647227e-21, 50.0 / 64},
+};
+
+// tan d for |d| ≤ 7.5/64: the Taylor series to d¹⁹ (the first term left out
+// is below 2^-67 of the result), in Estrin's scheme; the coefficients from
+// 17/315 on are doubles (their terms are below 1e-7 of the result).
+inline long double TangentSeries(long double d) {
+  const long double z = d * d, z2 = z * z, z4 = z2 * z2;
+  const long double p12 = 1.0L / 3 + z * (2.0L / 15);
+  const long double p34 = 17.0 / 315 + z * (62.0 / 2835);
+  const long double p56 = 1382.0 / 155925 + z * (21844.0 / 6081075);
+  const long double p78 = 929569.0 / 638512875 + z * (6404582.0 / 10854718875);
+  const long double p =
+      (p12 + z2 * p34) + z4 * ((p56 + z2 * p78) + z4 * (443861162.0 / 1856156927625));
+  return d + d * z * p;
+}
+
+// a·b − p exactly, for p the rounded a·b (Dekker's product, each factor split
+// in halves of 32 bits by Veltkamp's 2^32 + 1).
+inline long double ProductError(long double a, long double b, long double p) {
+  constexpr long double kSplit = 4294967297.0L;
+  const long double ta = kSplit * a, tb = kSplit * b;
+  const long double aHigh = ta - (ta - a), aLow = a - aHigh;
+  const long double bHigh = tb - (tb - b), bLow = b - bHigh;
+  return ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+}
+
+// The table row of |x| ≤ 50.5/64: the k/64 nearest it.
+inline int TangentRow(long double size) {
+  return static_cast<int>(NearestInteger(static_cast<double>(size) * 64));
+}
+}  // namespace trig_detail
+
+namespace trig_detail {
+// The cotangent of size + rest, size < 7.5/64: the reciprocal, exact to the
+// last bit by its residual, 1/(size + rest) = q·(1 + e − rest·q) to second
+// order with e = 1 − size·q, less the series of 1/y − cot y = y/3 + y³/45 +
+// 2y⁵/945 + …, to y¹³.
+inline long double SmallCotangent(long double size, long double rest) {
+  const long double q = 1 / size, p = size * q;
+  const long double e = (1 - p) - ProductError(size, q, p);
+  const long double z = size * size, z2 = z * z, z4 = z2 * z2;
+  const long double g = (1.0L / 3 + z * (1.0 / 45)) + z2 * (2.0 / 945 + z * (1.0 / 4725)) +
+                        z4 * ((2.0 / 93555 + z * (1382.0 / 638512875)) + z2 * (4.0 / 18243225));
+  return q + (q * (e - rest * q) - size * g);
+}
+}  // namespace trig_detail
+
+// tan x, or cot(x + rest) where cotangent is set, for |x| ≤ 50.5/64 (and
+// x ≠ 0 for the cotangent) and |rest| below an ulp of x: one evaluation for
+// both, so that a caller choosing between them at run time need not branch.
+// The table row and the signs are chosen by value; only a cotangent below
+// 7.5/64 takes a path of its own.
+inline long double TangentOrCotangent(long double x, long double rest, bool cotangent) {
+  using namespace trig_detail;
+  static constexpr const TTangentEntry* kTables[2] = {kTangentTable, kCotangentTable};
+  static constexpr float kSigns[2] = {1, -1};
+  const long double size = std::fabs(x);
+  const float sign = kSigns[Negative(x)];
+  const long double sizeRest = sign * rest;  // |x + rest| = size + sizeRest
+  const int k = TangentRow(size);
+  if (cotangent && k < 8) [[unlikely]]
+    return sign * SmallCotangent(size, sizeRest);
+  const TTangentEntry& row = kTables[cotangent][k];
+  const float sigma = kSigns[cotangent];
+  // d exact but for rest: size − k/64 by Sterbenz's lemma, or k/64 = 0.
+  const long double u = TangentSeries((size - row.Angle) + sizeRest);
+  const long double t = row.Value + (row.Low + sigma * (row.SquaredPlusOne * u) /
+                                                   (1 - (sigma * row.Value) * u));
+  return sign * t;
+}
+
+// tan x for |x| ≤ 50.5/64 (π/4 + 0.0037).
+inline long double TangentKernel(long double x) { return TangentOrCotangent(x, 0, false); }
+
+// cot(high + low) for 0 < |high| ≤ 50.5/64 and |low| below an ulp of it.
+inline long double CotangentKernel(long double high, long double low) {
+  return TangentOrCotangent(high, low, true);
 }
 
 // sin and cos of an angle in radians. Up to 3200 radians the quarter turns are
@@ -361,11 +563,11 @@ inline long double AngleOf(TSinCos s) {
   const long double d = (small - sinK) * entry.Cos - sinK * (large - entry.Cos);
   const long double z = d * d;
   const long double rest =
-      d + d * z * (kArcSine3 + z * (kArcSine5 + z * (kArcSine7 + z * kArcSine9)));
+      d + d * z * ((kArcSine3 + z * kArcSine5) + (z * z) * (kArcSine7 + z * kArcSine9));
   long double angle = entry.Angle + (rest + entry.AngleLow);
   if (steep) angle = (kRightAngle - angle) + kRightAngleLow;
-  if (std::signbit(s.Cos)) angle = (kPiHigh - angle) + kPiLow;
-  return std::signbit(s.Sin) ? -angle : angle;
+  if (Negative(s.Cos)) angle = (kPiHigh - angle) + kPiLow;
+  return Negative(s.Sin) ? -angle : angle;
 }
 
 // The area η whose sinh and cosh are h.Sinh and h.Cosh (cosh² − sinh² = 1 to
@@ -381,9 +583,9 @@ inline long double AreaOf(TSinhCosh h) {
   const long double d = (size - sinhK) * entry.Cos - sinhK * (h.Cosh - entry.Cos);
   const long double z = d * d;
   const long double rest =
-      d - d * z * (kArcSine3 - z * (kArcSine5 - z * (kArcSine7 - z * kArcSine9)));
+      d - d * z * ((kArcSine3 - z * kArcSine5) + (z * z) * (kArcSine7 - z * kArcSine9));
   const long double area = entry.Angle + (rest + entry.AngleLow);
-  return std::signbit(h.Sinh) ? -area : area;
+  return trig_detail::Negative(h.Sinh) ? -area : area;
 }
 
 // AngleOf in double precision, for what needs only double's digits (the

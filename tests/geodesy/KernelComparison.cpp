@@ -43,7 +43,9 @@ void Take(TOutputDifference& d, long double reference, long double value, int wi
 
 TKernelComparison CompareWithReferenceKernel(long points, std::uint64_t seed,
                                              long double minLatitude, long double maxLatitude,
-                                             long double maxLongitudeDifference) {
+                                             long double maxLongitudeDifference,
+                                             TGridFunction reference) {
+  if (!reference) reference = ReferenceGeographicToGrid;
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<long double> latitude(minLatitude, maxLatitude);
   std::uniform_real_distribution<long double> difference(-maxLongitudeDifference,
@@ -52,8 +54,8 @@ TKernelComparison CompareWithReferenceKernel(long points, std::uint64_t seed,
   c.Points = points;
   for (long i = 0; i < points; ++i) {
     const long double lat = latitude(random), lon = kCentralMeridian + difference(random);
-    const TGridCoordinates before = ReferenceGeographicToGrid(
-        lat, lon, kCentralMeridian, kA, kF, kK0, kFalseEasting, kFalseNorthing);
+    const TGridCoordinates before =
+        reference(lat, lon, kCentralMeridian, kA, kF, kK0, kFalseEasting, kFalseNorthing);
     const TGridCoordinates now =
         GeographicToGrid(lat, lon, kCentralMeridian, kA, kF, kK0, kFalseEasting, kFalseNorthing);
     Take(c.Easting, before.Easting, now.Easting, 3, 3);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kestrane/TransverseMercator.h"
+
 namespace kestrane {
 
 struct TOutputDifference {
@@ -25,9 +27,15 @@ struct TKernelComparison {
 // South" datum. The window shows easting and northing with 3 decimals (its
 // FloatToStrF rule); the command line writes easting and northing with 3,
 // the convergence with 9 and the scale with 10 decimals.
+// The kernel compared with: GeographicToGrid's parameters, its results.
+using TGridFunction = TGridCoordinates (*)(long double, long double, long double, long double,
+                                           long double, long double, long double, long double);
+
+// The earlier kernel is ReferenceGeographicToGrid unless another is named.
 TKernelComparison CompareWithReferenceKernel(long points, std::uint64_t seed,
                                              long double minLatitude, long double maxLatitude,
-                                             long double maxLongitudeDifference);
+                                             long double maxLongitudeDifference,
+                                             TGridFunction reference = nullptr);
 
 // The comparison as a Markdown table.
 std::string ComparisonTable(const TKernelComparison& comparison);

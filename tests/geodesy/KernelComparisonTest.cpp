@@ -6,10 +6,15 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <limits>
 #include <optional>
 #include <typeinfo>
 
+#include "geodesy/PreviousGeographicToGrid.h"
 #include "geodesy/ReferenceGeographicToGrid.h"
 #include "geodesy/projection/UGeodesy.h"
 #include "kestrane/Errors.h"
@@ -143,6 +148,127 @@ TEST(GeographicToGrid, EdgesOfTheReducedArgumentGiveTheEarlierOutcomeWhicheverWa
       }
     }
   }
+}
+
+// The previous evaluation (PreviousGeographicToGrid.h) and GeographicToGrid over
+// a sweep: random points of four datums out to 10° from the central meridian,
+// latitudes over the whole reduced range to about 135°, and the edges of the
+// reduction, at the poles, beyond them and the values that are not numbers.
+struct TSweepPoint {
+  long double Latitude, Longitude, A, F, FalseNorthing;
+};
+
+std::vector<TSweepPoint> Sweep() {
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const struct {
+    long double A, F;
+  } datums[] = {{6378137, 1 / 298.257223563L}, {6378137, 1 / 298.257222101L},
+                {6378160, 1 / 298.25L}, {6378137, 0}};
+  std::vector<TSweepPoint> points;
+  std::mt19937_64 random(2027);
+  std::uniform_real_distribution<long double> latitude(-90, 90), reduced(-134.6L, 134.6L),
+      difference(-10, 10);
+  for (int i = 0; i < 1000000; ++i) {
+    const auto& d = datums[i % 4];
+    const long double lat = i % 10 == 0 ? reduced(random) : latitude(random);
+    points.push_back({lat, 153 + difference(random), d.A, d.F, i % 2 ? 10000000.0L : 0.0L});
+  }
+  const long double quarter = 45, edge = 2.35L * 57.295779513082320876798L;
+  for (long double lat : {0.0L, -0.0L, 1e-4000L, quarter, std::nextafter(quarter, 0.0L),
+                          std::nextafter(quarter, 90.0L), -quarter, 90.0L, -90.0L,
+                          std::nextafter(90.0L, 0.0L), std::nextafter(90.0L, 180.0L), 120.0L,
+                          std::nextafter(edge, 0.0L), edge, -edge, 150.0L, 1e10L, inf, nan,
+                          7.5L / 64 * 57.295779513082320876798L, 89.999999L})
+    for (const auto& d : datums) points.push_back({lat, 151.3L, d.A, d.F, 10000000});
+  return points;
+}
+
+// A call's four results as bytes, or the type of the error it raised.
+struct TRawOutcome {
+  unsigned char Bytes[4][10] = {};
+  const std::type_info* Error = nullptr;
+  long double Tangent = 0;
+  bool operator==(const TRawOutcome& o) const {
+    return Error == o.Error && std::memcmp(Bytes, o.Bytes, sizeof Bytes) == 0;
+  }
+};
+
+template <class Call>
+TRawOutcome RawOutcome(Call call) {
+  TRawOutcome o;
+  try {
+    const TPreviousGrid g = call();
+    const long double r[4] = {g.Grid.Easting, g.Grid.Northing, g.Grid.Convergence, g.Grid.Scale};
+    for (int k = 0; k < 4; ++k) std::memcpy(o.Bytes[k], &r[k], 10);
+    o.Tangent = g.Tangent;
+  } catch (const EMathError& e) {
+    o.Error = &typeid(e);
+  }
+  return o;
+}
+
+TRawOutcome Now(const TSweepPoint& p) {
+  return RawOutcome([&] {
+    return TPreviousGrid{
+        GeographicToGrid(p.Latitude, p.Longitude, 153, p.A, p.F, 0.9996L, 500000, p.FalseNorthing),
+        0};
+  });
+}
+template <TPreviousTangent kTangent>
+TRawOutcome Previous(const TSweepPoint& p) {
+  return RawOutcome([&] {
+    return PreviousGeographicToGrid<kTangent>(p.Latitude, p.Longitude, 153, p.A, p.F, 0.9996L,
+                                              500000, p.FalseNorthing);
+  });
+}
+
+// The terms taken by the power of ω, the series' inputs read where they are
+// kept: the same arithmetic, so the same bits, faults and NaNs as before when
+// the tangent is the same.
+TEST(GeographicToGrid, IsThePreviousEvaluationBitForBitButForTheTangent) {
+  for (const TSweepPoint& p : Sweep()) {
+    const TRawOutcome now = Now(p), before = Previous<TPreviousTangent::Kernels>(p);
+    ASSERT_TRUE(now == before) << static_cast<double>(p.Latitude) << ", "
+                               << static_cast<double>(p.Longitude) << " on a = "
+                               << static_cast<double>(p.A) << ", f = " << static_cast<double>(p.F);
+  }
+}
+
+// Against the previous evaluation with glibc's tanl: wherever the tangent is
+// the same value the results are the same bits. It is not at a fifth of the
+// points (above 45° the reciprocal of tanl was an ulp or two off at a third of
+// them), and there about one in seven hundred of the results moves, by last
+// places; no printed value changes (the test after).
+TEST(GeographicToGrid, WhereTheTangentIsTanlsTheResultsAreThePreviousOnes) {
+  long points = 0, otherTangent = 0, otherResults = 0;
+  for (const TSweepPoint& p : Sweep()) {
+    const TRawOutcome now = Previous<TPreviousTangent::Kernels>(p);
+    const TRawOutcome before = Previous<TPreviousTangent::Tanl>(p);
+    ++points;
+    const bool sameTangent = now.Tangent == before.Tangent ||
+                             (std::isnan(now.Tangent) && std::isnan(before.Tangent));
+    if (sameTangent) {
+      ASSERT_TRUE(now == Now(p) && before == Now(p)) << static_cast<double>(p.Latitude);
+      continue;
+    }
+    ++otherTangent;
+    if (!(before == Now(p))) ++otherResults;
+  }
+  std::printf("[ tangent ] %ld of %ld points take another tangent than tanl's, %ld of them "
+              "another result\n",
+              otherTangent, points, otherResults);
+  EXPECT_LT(otherResults, points / 1000);
+}
+
+TGridCoordinates PreviousWithTanl(long double lat, long double lon, long double cm, long double a,
+                                  long double f, long double k0, long double fe, long double fn) {
+  return PreviousGeographicToGrid<TPreviousTangent::Tanl>(lat, lon, cm, a, f, k0, fe, fn).Grid;
+}
+
+TEST(GeographicToGrid, PrintsWhatThePreviousEvaluationPrinted) {
+  ExpectCloseAndPrintedTheSame(CompareWithReferenceKernel(1000000, 15, -90, 90, 6, PreviousWithTanl));
+  ExpectCloseAndPrintedTheSame(CompareWithReferenceKernel(100000, 16, 80, 134.6L, 3, PreviousWithTanl));
 }
 
 }  // namespace

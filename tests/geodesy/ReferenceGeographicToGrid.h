@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "geodesy/SineCosine.h"  // kRadiansPerDegree, kDegreesPerRadian
 #include "geodesy/projection/UGeodesy.h"
 #include "kestrane/Errors.h"
 #include "platform/FloatEnvironment.h"
@@ -19,8 +20,6 @@ inline TGridCoordinates ReferenceGeographicToGrid(long double latitude, long dou
                                                   long double f, long double k0,
                                                   long double falseEasting,
                                                   long double falseNorthing) {
-  constexpr long double kRadiansPerDegree = 0.0174532925199432957692369076848861271344L;
-  constexpr long double kDegreesPerRadian = 57.2957795130823208767981548141051703324L;
   std::fexcept_t saved;
   std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
   std::feclearexcept(FE_ALL_EXCEPT);

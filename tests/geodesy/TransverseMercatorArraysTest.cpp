@@ -290,37 +290,56 @@ double UlpsApart(double a, double b, double origin = 0) {
   return std::fabs(a - b) / (std::nextafter(size, kInf) - size);
 }
 
-// SSE2's kernels round each multiply-add twice where AVX2's fuse it, and
-// SLEEF's functions differ between the two, so the results are not the same
-// bits: on 20,000 points they agree within 4 ulps in easting, northing (on the
-// scale of the value before the false origin) and longitude, 6 in latitude
-// and scale and 5 in convergence; the goals leave a little room above.
-TEST(TransverseMercatorArrays, TheInstructionSetsAgreeToAFewUlps) {
+// The two instruction sets take the same operations in the same order (a
+// fused multiply-add only where it is exact) and SLEEF's same functions, so
+// they give the same bits: on points of the band within 35° of the central
+// meridian and on points out to 89° from it and next to the poles, where the
+// kernels take their other paths.
+TEST(TransverseMercatorArrays, TheInstructionSetsGiveTheSameBits) {
   if (BestSimdLevel() != slAvx2) GTEST_SKIP() << "only SSE2 on this processor";
-  const std::size_t n = 20000;
-  const TPoints p = RandomPoints(n);
+  const std::size_t band = 20000, n = 24000;
+  TPoints p = RandomPoints(band);
+  std::mt19937_64 random(89);
+  std::uniform_real_distribution<double> latitude(-90, 90), longitude(153 - 89, 153 + 89),
+      polar(89.99, 90);
   const TTransverseMercator projection = Mga56(pmKrueger);
+  for (std::size_t i = band; i < n; ++i) {
+    p.Latitude.push_back(i % 2 ? latitude(random) : (i % 4 ? 1 : -1) * polar(random));
+    p.Longitude.push_back(longitude(random));
+    const TGridCoordinates g = projection.Forward(p.Latitude.back(), p.Longitude.back());
+    p.Easting.push_back(static_cast<double>(g.Easting));
+    p.Northing.push_back(static_cast<double>(g.Northing));
+  }
   std::vector<double> results[2][8];
+  std::vector<TPointStatus> statuses[2][2];
   for (int level = 0; level < 2; ++level) {
     const TTransverseMercatorArrays arrays(projection, apDouble, level ? slAvx2 : slSse2);
     for (auto& r : results[level]) r.assign(n, 0);
+    for (auto& s : statuses[level]) s.assign(n, psConverted);
     auto* r = results[level];
     arrays.Forward(n, {p.Latitude.data()}, {p.Longitude.data()}, {r[0].data()}, {r[1].data()},
-                   {r[2].data()}, {r[3].data()});
+                   {r[2].data()}, {r[3].data()}, {statuses[level][0].data()});
     arrays.Reverse(n, {p.Easting.data()}, {p.Northing.data()}, {r[4].data()}, {r[5].data()},
-                   {r[6].data()}, {r[7].data()});
+                   {r[6].data()}, {r[7].data()}, {statuses[level][1].data()});
   }
   const char* names[8] = {"easting",  "northing",  "convergence", "scale",
                           "latitude", "longitude", "reverse convergence", "reverse scale"};
-  const double goals[8] = {4, 4, 8, 8, 8, 4, 8, 8};
   for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(names[k]);
+    long differ = 0;
     double worst = 0;
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+      if (std::memcmp(&results[0][k][i], &results[1][k][i], sizeof(double)) == 0) continue;
+      ++differ;
       worst = std::max(worst, UlpsApart(results[0][k][i], results[1][k][i],
                                         k == 0 ? 500000 : k == 1 ? 10000000 : 0));
-    std::printf("[ SSE2 and AVX2+FMA ] %s within %.2f ulps\n", names[k], worst);
-    EXPECT_LE(worst, goals[k]) << names[k];
+    }
+    std::printf("[ SSE2 and AVX2+FMA ] %s: %ld of %zu differ, within %.2f ulps\n", names[k],
+                differ, n, worst);
+    EXPECT_EQ(differ, 0);
   }
+  EXPECT_EQ(statuses[0][0], statuses[1][0]);
+  EXPECT_EQ(statuses[0][1], statuses[1][1]);
 }
 
 // Strided runs (interleaved, backwards), counts that end inside a block and
@@ -391,15 +410,126 @@ TEST(TransverseMercatorArrays, LeaveTheCallersFloatingPointFlagsAsTheyWere) {
 TEST(TransverseMercatorArrays, AResultBeyondDoubleIsAnOverflow) {
   const TTransverseMercator huge(TEllipsoid(6378137, 1 / 298.257222101L), 1e305L, 153, 0, 0,
                                  pmKrueger);
-  const TTransverseMercatorArrays arrays(huge, apDouble);
-  const double latitude[] = {-30, 10}, longitude[] = {150, 153};
-  double e[2], n[2];
-  const TArrayOutcome outcome =
-      arrays.Forward(2, {latitude}, {longitude}, {e}, {n}, {nullptr}, {nullptr});
-  EXPECT_EQ(outcome.Refused, 2u);
-  EXPECT_EQ(outcome.FirstStatus, psOverflow);
-  EXPECT_EQ(MessageOf([&] { arrays.ThrowForward(outcome.FirstStatus, -30, 150); }),
-            "Floating point overflow");
+  // The 80-bit path's results are finite in extended precision, beyond double.
+  for (TArrayPrecision precision : {apDouble, apExtended}) {
+    SCOPED_TRACE(precision == apDouble ? "double" : "extended");
+    const TTransverseMercatorArrays arrays(huge, precision);
+    const double latitude[] = {-30, 10}, longitude[] = {150, 153};
+    double e[2], n[2];
+    const TArrayOutcome outcome =
+        arrays.Forward(2, {latitude}, {longitude}, {e}, {n}, {nullptr}, {nullptr});
+    EXPECT_EQ(outcome.Refused, 2u);
+    EXPECT_EQ(outcome.FirstStatus, psOverflow);
+    EXPECT_EQ(MessageOf([&] { arrays.ThrowForward(outcome.FirstStatus, -30, 150); }),
+              "Floating point overflow");
+  }
+}
+
+// The 80-bit path reads the flags once for a chunk of points: over several
+// chunks, with refused points among them, each point gets what a call of the
+// projection gives it, to the bit, both ways and by both methods.
+TEST(TransverseMercatorArrays, TheExtendedPathGivesEachPointWhatItsOwnCallGives) {
+  InitFloatEnvironment();
+  const std::size_t n = 3000;  // eleven chunks and a part
+  TPoints p = RandomPoints(n);
+  for (std::size_t i : {5u, 700u, 701u, 1500u, 2999u}) {
+    p.Latitude[i] = i % 2 ? kNan : 95;
+    p.Northing[i] = i % 2 ? 3e7 : kInf;
+  }
+  for (TProjectionMethod method : {pmRedfearn, pmKrueger}) {
+    SCOPED_TRACE(method == pmKrueger ? "Krueger" : "Redfearn");
+    const TTransverseMercator projection = Mga56(method);
+    const TTransverseMercatorArrays arrays(projection, apExtended);
+    for (bool reverse : {false, true}) {
+      SCOPED_TRACE(reverse ? "reverse" : "forward");
+      const std::vector<double>& in1 = reverse ? p.Easting : p.Latitude;
+      const std::vector<double>& in2 = reverse ? p.Northing : p.Longitude;
+      std::vector<double> out[4];
+      for (auto& o : out) o.assign(n, 0);
+      std::vector<TPointStatus> status(n, psConverted);
+      const TArrayOutcome outcome =
+          reverse ? arrays.Reverse(n, {in1.data()}, {in2.data()}, {out[0].data()},
+                                   {out[1].data()}, {out[2].data()}, {out[3].data()},
+                                   {status.data()})
+                  : arrays.Forward(n, {in1.data()}, {in2.data()}, {out[0].data()},
+                                   {out[1].data()}, {out[2].data()}, {out[3].data()},
+                                   {status.data()});
+      std::size_t refused = 0, first = n;
+      for (std::size_t i = 0; i < n; ++i) {
+        long double want[4];
+        std::string message;
+        try {
+          if (reverse) {
+            const TGeographicCoordinates g = projection.Reverse(in1[i], in2[i]);
+            want[0] = g.Latitude, want[1] = g.Longitude, want[2] = g.Convergence, want[3] = g.Scale;
+          } else {
+            const TGridCoordinates g = projection.Forward(in1[i], in2[i]);
+            want[0] = g.Easting, want[1] = g.Northing, want[2] = g.Convergence, want[3] = g.Scale;
+          }
+        } catch (const EOutsideProjection& e) {
+          message = e.what();
+        }
+        if (!message.empty()) {
+          if (refused++ == 0) first = i;
+          ASSERT_EQ(status[i], psOutsideProjection) << i;
+          EXPECT_EQ(MessageOf([&] {
+                      reverse ? arrays.ThrowReverse(status[i], in1[i], in2[i])
+                              : arrays.ThrowForward(status[i], in1[i], in2[i]);
+                    }),
+                    message);
+          continue;
+        }
+        ASSERT_EQ(status[i], psConverted) << i;
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(out[k][i], static_cast<double>(want[k])) << i;
+      }
+      // Krüger's series refuse only the five bad points; Redfearn's also those
+      // beyond their reach.
+      if (method == pmKrueger) {
+        EXPECT_EQ(refused, 5u);
+      }
+      EXPECT_GE(refused, 5u);
+      EXPECT_EQ(outcome.Refused, refused);
+      EXPECT_EQ(outcome.First, first);
+    }
+  }
+}
+
+// A scale factor so small that k0·a is subnormal: a northing off the false
+// origin's overflows in ξ = (N − N0)/(k0·A), each such point alone (its chunk
+// run again point by point), and the points at the false origin convert.
+TEST(TransverseMercatorArrays, AFaultIsReportedForItsPointAlone) {
+  const std::size_t n = 600;
+  std::vector<double> easting(n, 500000), northing(n, 10000000);
+  const std::size_t faulting[] = {3, 300, 301, 599};
+  for (std::size_t i : faulting) northing[i] = 6000000;
+  for (TProjectionMethod method : {pmRedfearn, pmKrueger}) {
+    SCOPED_TRACE(method == pmKrueger ? "Krueger" : "Redfearn");
+    const TTransverseMercator tiny(TEllipsoid::FromInverseFlattening(6378137, 298.257222101L),
+                                   1e-4940L, 153, 500000, 10000000, method);
+    EXPECT_THROW(tiny.Reverse(500000, 6000000), EOverflow);
+    const TTransverseMercatorArrays arrays(tiny, apExtended);
+    std::vector<double> latitude(n), longitude(n);
+    std::vector<TPointStatus> status(n);
+    const TArrayOutcome outcome =
+        arrays.Reverse(n, {easting.data()}, {northing.data()}, {latitude.data()},
+                       {longitude.data()}, {nullptr}, {nullptr}, {status.data()});
+    EXPECT_EQ(outcome.Refused, std::size(faulting));
+    EXPECT_EQ(outcome.First, 3u);
+    EXPECT_EQ(outcome.FirstStatus, psOverflow);
+    for (std::size_t i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      if (northing[i] != 10000000) {
+        EXPECT_EQ(status[i], psOverflow);
+        EXPECT_TRUE(std::isnan(latitude[i]));
+      } else {
+        EXPECT_EQ(status[i], psConverted);
+        EXPECT_EQ(latitude[i], 0);
+        EXPECT_EQ(longitude[i], 153);
+      }
+    }
+    EXPECT_EQ(MessageOf([&] { arrays.ThrowReverse(psOverflow, 500000, 6000000); }),
+              "Floating point overflow");
+  }
 }
 
 }  // namespace

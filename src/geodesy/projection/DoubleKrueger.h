@@ -10,7 +10,8 @@
 // they run with rounding to nearest (the array call sets it) and with the
 // exception flags put back afterwards, so that neither the rounding mode nor
 // a flag a masked lane raises can matter, and every fused multiply-add is one
-// the code writes (the AVX2 kernel's), none the compiler makes.
+// the code writes (the AVX2 kernel's exact products' errors), none the
+// compiler makes: the levels give the same results, bit for bit.
 
 #include <cstddef>
 

@@ -1,6 +1,7 @@
 // The double-precision Krüger kernels with SSE2 alone: two points at a time,
-// for every x86-64 processor. Without fused multiply-adds each Fma rounds
-// twice, and ProductError splits its factors (Dekker's product).
+// for every x86-64 processor. Each Fma rounds twice, as the AVX2 kernels' do,
+// and ProductError splits its factors (Dekker's product) where AVX2 has the
+// exact fused multiply-subtract: the two levels give the same bits.
 
 #include <emmintrin.h>
 #include <sleef.h>
@@ -54,7 +55,8 @@ inline V ProductError(V a, V b, V p) {
   return ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
 }
 inline V Atan2(V y, V x) { return {Sleef_atan2d2_u10sse2(y.v, x.v)}; }
-inline V Atan(V x) { return {Sleef_atand2_u10sse2(x.v)}; }
+inline V Atan2Coarse(V y, V x) { return {Sleef_atan2d2_u35sse2(y.v, x.v)}; }
+inline V AtanCoarse(V x) { return {Sleef_atand2_u35sse2(x.v)}; }
 inline V Asinh(V x) { return {Sleef_asinhd2_u10sse2(x.v)}; }
 inline V Expm1(V x) { return {Sleef_expm1d2_u10sse2(x.v)}; }
 

@@ -55,16 +55,21 @@ constexpr long double kBeta[kMaxOrder][kMaxOrder] = {
 
 // atanh x; for the |x| ≤ 0.1 of e·sin φ on the earth's ellipsoids its series
 // x + x³/3 + x⁵/5 + … to x²¹ (the first term left out is below 2^-66 of the
-// result), in a third of atanhl's time. The coefficients are constants: with
-// -frounding-math, 1.0L / k in the loop would be ten divisions at run time.
-constexpr long double kInverseOdd[] = {1.0L / 3,  1.0L / 5,  1.0L / 7,  1.0L / 9,  1.0L / 11,
-                                       1.0L / 13, 1.0L / 15, 1.0L / 17, 1.0L / 19, 1.0L / 21};
+// result), in a fifth of atanhl's time. Its sum in Estrin's scheme, whose
+// short chains of dependent operations are the conformal latitude's
+// critical path; the coefficients from 1/5 on are doubles, their terms at
+// most 2e-5 of the result. They are constants: with -frounding-math, 1.0L / k
+// would be a division at run time.
+constexpr long double kThird = 1.0L / 3;
+constexpr double kInverseOdd[] = {1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
+                                  1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21};
 long double Atanh(long double x) {
   if (!(std::fabs(x) <= 0.1L)) return atanhl(x);
-  const long double z = x * x;
-  long double sum = kInverseOdd[9];
-#pragma GCC unroll 9
-  for (int k = 8; k >= 0; --k) sum = sum * z + kInverseOdd[k];
+  const long double z = x * x, z2 = z * z, z4 = z2 * z2;
+  const double* a = kInverseOdd;
+  const long double p01 = kThird + z * a[0], p23 = a[1] + z * a[2], p45 = a[3] + z * a[4],
+                    p67 = a[5] + z * a[6], p89 = a[7] + z * a[8];
+  const long double sum = (p01 + z2 * p23) + z4 * ((p45 + z2 * p67) + z4 * p89);
   return x + x * z * sum;
 }
 
@@ -81,23 +86,75 @@ struct TSeriesSum {
   TComplex Sum, Derivative;
 };
 
+// The coefficients of one series: c_j and 2j·c_j, in extended precision and
+// rounded to double.
+struct TSeriesCoefficients {
+  const long double *C, *TwoJC;
+  const double *CDouble, *TwoJCDouble;
+};
+
+// The whole recurrence in extended precision, from cos 2ζ and sin 2ζ. The sum
+// and the derivative in loops of their own: together they hold ten values
+// across an iteration, more than the x87 unit's eight registers, and spilled
+// to memory; apart, each fits.
 template <int Order>
-[[gnu::always_inline]] inline TSeriesSum ClenshawSum(const long double* c, const long double* twoJC,
-                                                     long double s2, long double c2,
-                                                     long double sh2, long double ch2) {
-  const TComplex cos2 = {c2 * ch2, -s2 * sh2}, sin2 = {s2 * ch2, c2 * sh2};
+[[gnu::noinline]] TSeriesSum ExtendedClenshawSum(const TSeriesCoefficients& c, TComplex cos2,
+                                                 TComplex sin2) {
   const TComplex twoCos2 = {2 * cos2.Re, 2 * cos2.Im};
   TComplex b1{0, 0}, b2{0, 0}, d1{0, 0}, d2{0, 0};
 #pragma GCC unroll 8
   for (int j = Order; j >= 1; --j) {
-    const TComplex tb = twoCos2 * b1, td = twoCos2 * d1;
-    const TComplex b0 = {c[j] + tb.Re - b2.Re, tb.Im - b2.Im};
-    const TComplex d0 = {twoJC[j] + td.Re - d2.Re, td.Im - d2.Im};
-    b2 = b1, b1 = b0, d2 = d1, d1 = d0;
+    const TComplex tb = twoCos2 * b1;
+    const TComplex b0 = {c.C[j] + tb.Re - b2.Re, tb.Im - b2.Im};
+    b2 = b1, b1 = b0;
+  }
+#pragma GCC unroll 8
+  for (int j = Order; j >= 1; --j) {
+    const TComplex td = twoCos2 * d1;
+    const TComplex d0 = {c.TwoJC[j] + td.Re - d2.Re, td.Im - d2.Im};
+    d2 = d1, d1 = d0;
   }
   const TComplex sum = sin2 * b1;
   const TComplex cd = cos2 * d1;
   return {sum, {cd.Re - d2.Re, cd.Im - d2.Im}};
+}
+
+// The first term in extended precision and the rest in double: c_j is of the
+// order of n^j (n = 0.0017 on the earth's ellipsoids), so from j = 2 on the
+// terms and their derivatives are below 1e-5 of the result even 35° from the
+// central meridian, and double's rounding of them below 1e-21 of it. Their
+// recurrence then runs on the SSE unit's sixteen registers, the sum's and
+// the derivative's side by side. Where cosh 2η passes 2^100 (next to the
+// projection's singular point, where the terms' growth as cosh(2η)^j would
+// overflow double long before extended) the whole recurrence runs in
+// extended precision.
+template <int Order>
+[[gnu::always_inline]] inline TSeriesSum ClenshawSum(const TSeriesCoefficients& c, long double s2,
+                                                     long double c2, long double sh2,
+                                                     long double ch2) {
+  const TComplex cos2 = {c2 * ch2, -s2 * sh2}, sin2 = {s2 * ch2, c2 * sh2};
+  if (!(ch2 <= 0x1p100L)) [[unlikely]]
+    return ExtendedClenshawSum<Order>(c, cos2, sin2);
+  const double cosRe = static_cast<double>(cos2.Re), cosIm = static_cast<double>(cos2.Im);
+  const double sinRe = static_cast<double>(sin2.Re), sinIm = static_cast<double>(sin2.Im);
+  const double tRe = 2 * cosRe, tIm = 2 * cosIm;
+  double bRe = 0, bIm = 0, b2Re = 0, b2Im = 0, dRe = 0, dIm = 0, d2Re = 0, d2Im = 0;
+#pragma GCC unroll 8
+  for (int j = Order; j >= 1; --j) {
+    // c_1 left out: the first term is added in extended precision below.
+    const double cj = j > 1 ? c.CDouble[j] : 0, twoJCj = j > 1 ? c.TwoJCDouble[j] : 0;
+    const double b0Re = cj + (tRe * bRe - tIm * bIm) - b2Re;
+    const double b0Im = (tRe * bIm + tIm * bRe) - b2Im;
+    const double d0Re = twoJCj + (tRe * dRe - tIm * dIm) - d2Re;
+    const double d0Im = (tRe * dIm + tIm * dRe) - d2Im;
+    b2Re = bRe, b2Im = bIm, bRe = b0Re, bIm = b0Im;
+    d2Re = dRe, d2Im = dIm, dRe = d0Re, dIm = d0Im;
+  }
+  const long double sumRe = sinRe * bRe - sinIm * bIm, sumIm = sinRe * bIm + sinIm * bRe;
+  const long double derivativeRe = (cosRe * dRe - cosIm * dIm) - d2Re;
+  const long double derivativeIm = (cosRe * dIm + cosIm * dRe) - d2Im;
+  return {{c.C[1] * sin2.Re + sumRe, c.C[1] * sin2.Im + sumIm},
+          {c.TwoJC[1] * cos2.Re + derivativeRe, c.TwoJC[1] * cos2.Im + derivativeIm}};
 }
 }  // namespace
 
@@ -120,6 +177,10 @@ TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid) {
     s.Beta[j] = beta;
     s.TwoJAlpha[j] = 2 * j * alpha;
     s.TwoJBeta[j] = 2 * j * beta;
+    s.AlphaDouble[j] = static_cast<double>(s.Alpha[j]);
+    s.BetaDouble[j] = static_cast<double>(s.Beta[j]);
+    s.TwoJAlphaDouble[j] = static_cast<double>(s.TwoJAlpha[j]);
+    s.TwoJBetaDouble[j] = static_cast<double>(s.TwoJBeta[j]);
   }
   const long double e2 = s.E2, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
   s.Delta[1] = e2 / 2 + 5 * e4 / 24 + e6 / 12 + 13 * e8 / 360;
@@ -130,15 +191,15 @@ TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid) {
   return s;
 }
 
-template <int Order>
-TGridCoordinates KruegerForward(long double latitude, long double longitude,
+template <int Order, class TFaultCheck>
+TGridCoordinates KruegerForward(const long double& latitude, const long double& longitude,
                                 const TProjectionParameters& parameters,
                                 const TKruegerSeries& s) {
   static_assert(Order >= 1 && Order <= kMaxOrder);
-  FloatFaultCheck faults;
-  long double centralMeridian = parameters.CentralMeridian, a = parameters.A, k0 = parameters.K0,
-              falseEasting = parameters.FalseEasting, falseNorthing = parameters.FalseNorthing;
-  Launder(latitude, longitude, centralMeridian, a, k0, falseEasting, falseNorthing);
+  TFaultCheck faults;
+  const long double &centralMeridian = parameters.CentralMeridian, &a = parameters.A,
+                    &k0 = parameters.K0, &falseEasting = parameters.FalseEasting,
+                    &falseNorthing = parameters.FalseNorthing;
 
   // 1. Conformal latitude and the spherical transverse Mercator (ξ', η'), with
   // T = cos φ · tan χ so that the poles need no case of their own.
@@ -157,7 +218,7 @@ TGridCoordinates KruegerForward(long double latitude, long double longitude,
 
   // 2. ζ = ζ' + Σ α_j sin 2jζ'.
   const TSeriesSum sum = ClenshawSum<Order>(
-      s.Alpha, s.TwoJAlpha, 2 * sinXi * cosXi, (cosXi - sinXi) * (cosXi + sinXi), 2 * sinhEta * coshEta,
+      {s.Alpha, s.TwoJAlpha, s.AlphaDouble, s.TwoJAlphaDouble}, 2 * sinXi * cosXi, (cosXi - sinXi) * (cosXi + sinXi), 2 * sinhEta * coshEta,
       coshEta * coshEta + sinhEta * sinhEta);
   const long double A = a * s.AOverA;
   TGridCoordinates grid;
@@ -181,15 +242,15 @@ TGridCoordinates KruegerForward(long double latitude, long double longitude,
   return grid;
 }
 
-template <int Order>
-TGeographicCoordinates KruegerInverse(long double easting, long double northing,
+template <int Order, class TFaultCheck>
+TGeographicCoordinates KruegerInverse(const long double& easting, const long double& northing,
                                       const TProjectionParameters& parameters,
                                       const TKruegerSeries& s) {
   static_assert(Order >= 1 && Order <= kMaxOrder);
-  FloatFaultCheck faults;
-  long double centralMeridian = parameters.CentralMeridian, a = parameters.A, k0 = parameters.K0,
-              falseEasting = parameters.FalseEasting, falseNorthing = parameters.FalseNorthing;
-  Launder(easting, northing, centralMeridian, a, k0, falseEasting, falseNorthing);
+  TFaultCheck faults;
+  const long double &centralMeridian = parameters.CentralMeridian, &a = parameters.A,
+                    &k0 = parameters.K0, &falseEasting = parameters.FalseEasting,
+                    &falseNorthing = parameters.FalseNorthing;
 
   const long double kA = k0 * a * s.AOverA;
   const long double xi = (northing - falseNorthing) / kA;
@@ -210,7 +271,7 @@ TGeographicCoordinates KruegerInverse(long double easting, long double northing,
   const TSinCos x = SinCosRadians(xi);
   const TSinhCosh y = SinhCosh(eta);
   const TSeriesSum sum =
-      ClenshawSum<Order>(s.Beta, s.TwoJBeta, 2 * x.Sin * x.Cos, (x.Cos - x.Sin) * (x.Cos + x.Sin),
+      ClenshawSum<Order>({s.Beta, s.TwoJBeta, s.BetaDouble, s.TwoJBetaDouble}, 2 * x.Sin * x.Cos, (x.Cos - x.Sin) * (x.Cos + x.Sin),
                          2 * y.Sinh * y.Cosh, y.Cosh * y.Cosh + y.Sinh * y.Sinh);
   const TSinCos xp = RotateBy(x, -sum.Sum.Re);
   const TSinhCosh yp = RotateBy(y, -sum.Sum.Im);
@@ -276,17 +337,20 @@ TGeographicCoordinates KruegerInverse(long double easting, long double northing,
   return geo;
 }
 
-#define KESTRANE_KRUEGER_ORDER(N)                                                              \
-  template TKruegerSeries MakeKruegerSeries<N>(const TEllipsoid&);                          \
-  template TGridCoordinates KruegerForward<N>(long double, long double,                        \
-                                              const TProjectionParameters&,                    \
-                                              const TKruegerSeries&);                          \
-  template TGeographicCoordinates KruegerInverse<N>(long double, long double,                  \
-                                                    const TProjectionParameters&,              \
-                                                    const TKruegerSeries&);
-KESTRANE_KRUEGER_ORDER(6)
-KESTRANE_KRUEGER_ORDER(7)
-KESTRANE_KRUEGER_ORDER(8)
+#define KESTRANE_KRUEGER_ORDER(N, TFaultCheck)                                                 \
+  template TGridCoordinates KruegerForward<N, TFaultCheck>(                                    \
+      const long double&, const long double&, const TProjectionParameters&,                   \
+      const TKruegerSeries&);                                                                  \
+  template TGeographicCoordinates KruegerInverse<N, TFaultCheck>(                              \
+      const long double&, const long double&, const TProjectionParameters&,                   \
+      const TKruegerSeries&);
+template TKruegerSeries MakeKruegerSeries<6>(const TEllipsoid&);
+template TKruegerSeries MakeKruegerSeries<7>(const TEllipsoid&);
+template TKruegerSeries MakeKruegerSeries<8>(const TEllipsoid&);
+KESTRANE_KRUEGER_ORDER(6, FloatFaultCheck)
+KESTRANE_KRUEGER_ORDER(7, FloatFaultCheck)
+KESTRANE_KRUEGER_ORDER(8, FloatFaultCheck)
+KESTRANE_KRUEGER_ORDER(kKruegerOrder, TDeferredFaultCheck)
 #undef KESTRANE_KRUEGER_ORDER
 
 }  // namespace kestrane

@@ -21,6 +21,10 @@ struct TKruegerSeries {
   long double AOverA;  // the rectifying radius A over a
   long double Alpha[kKruegerMaxOrder + 1], Beta[kKruegerMaxOrder + 1];  // index 1..Order
   long double TwoJAlpha[kKruegerMaxOrder + 1], TwoJBeta[kKruegerMaxOrder + 1];  // 2j·α_j, 2j·β_j
+  // The same rounded to double, for the terms from j = 2 on, which the series
+  // sum in double precision (they are below 1e-6 of the result).
+  double AlphaDouble[kKruegerMaxOrder + 1], BetaDouble[kKruegerMaxOrder + 1];
+  double TwoJAlphaDouble[kKruegerMaxOrder + 1], TwoJBetaDouble[kKruegerMaxOrder + 1];
   // Geodetic latitude from conformal latitude, in e² (to e⁸): the start of the
   // inverse's Newton step.
   long double Delta[5];
@@ -38,13 +42,15 @@ TKruegerSeries MakeKruegerSeries(const TEllipsoid& ellipsoid);
 // check nothing but what the mathematics needs: the inverse refuses a
 // northing beyond the pole, and an easting so far from the central meridian
 // that its series do not converge (EOutsideProjection).
-template <int Order>
-TGridCoordinates KruegerForward(long double latitude, long double longitude,
+// TFaultCheck is FloatFaultCheck, or TDeferredFaultCheck (kKruegerOrder only)
+// for a caller that checks the flags itself (platform/FloatEnvironment.h).
+template <int Order, class TFaultCheck = FloatFaultCheck>
+TGridCoordinates KruegerForward(const long double& latitude, const long double& longitude,
                                 const TProjectionParameters& parameters,
                                 const TKruegerSeries& series);
 
-template <int Order>
-TGeographicCoordinates KruegerInverse(long double easting, long double northing,
+template <int Order, class TFaultCheck = FloatFaultCheck>
+TGeographicCoordinates KruegerInverse(const long double& easting, const long double& northing,
                                       const TProjectionParameters& parameters,
                                       const TKruegerSeries& series);
 

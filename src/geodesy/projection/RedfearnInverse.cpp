@@ -42,16 +42,17 @@ TFootPoint FootPointLatitude(const TMeridianDistanceCoefficients& c, long double
 }
 }  // namespace
 
-TGeographicCoordinates RedfearnReverse(long double easting, long double northing,
-                                       const TProjectionParameters& parameters,
-                                       long double* spread) {
+template <class TFaultCheck>
+TGeographicCoordinates RedfearnReverse(const long double& easting, const long double& northing,
+                                       const TProjectionParameters& parameters, long double* spread) {
   RequireFinite("easting", easting, kMetreDecimals);
   RequireFinite("northing", northing, kMetreDecimals);
-  FloatFaultCheck faults;
-  long double centralMeridian = parameters.CentralMeridian, a = parameters.A, f = parameters.F,
-              k0 = parameters.K0, falseEasting = parameters.FalseEasting,
-              falseNorthing = parameters.FalseNorthing;
-  Launder(easting, northing, centralMeridian, a, f, k0, falseEasting, falseNorthing);
+  TFaultCheck faults;
+  // Read where they are kept, after the flags (the check's reading orders them).
+  const long double &centralMeridian = parameters.CentralMeridian, &a = parameters.A,
+                    &f = parameters.F, &k0 = parameters.K0,
+                    &falseEasting = parameters.FalseEasting,
+                    &falseNorthing = parameters.FalseNorthing;
 
   const long double e2 = RedfearnE2(f);
   const long double n = f / (2 - f);
@@ -122,5 +123,12 @@ TGeographicCoordinates RedfearnReverse(long double easting, long double northing
   faults.Check();
   return geo;
 }
+
+template TGeographicCoordinates RedfearnReverse<FloatFaultCheck>(const long double&,
+                                                                 const long double&,
+                                                                 const TProjectionParameters&,
+                                                                 long double*);
+template TGeographicCoordinates RedfearnReverse<TDeferredFaultCheck>(
+    const long double&, const long double&, const TProjectionParameters&, long double*);
 
 }  // namespace kestrane

@@ -10,6 +10,7 @@
 #include "geodesy/SineCosine.h"
 #include "geodesy/projection/UGeodesy.h"
 #include "kestrane/Longitude.h"
+#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 
@@ -24,6 +25,9 @@ struct TTransverseMercator::TSeries {
   long double ReverseReachTangent;
   TGridCoordinates (*Forward)(const TSeries&, const long double&, const long double&);
   TGeographicCoordinates (*Reverse)(const TSeries&, long double, long double);
+  // The same with the fault check left to the caller (TDeferredFaultCheck).
+  TGridCoordinates (*ForwardDeferred)(const TSeries&, const long double&, const long double&);
+  TGeographicCoordinates (*ReverseDeferred)(const TSeries&, long double, long double);
 };
 
 namespace {
@@ -66,9 +70,10 @@ std::string BeyondRedfearn(long double reach, std::string_view series) {
              BeyondRedfearn(kRedfearnReverseReach.Metre, "they"));
 }
 
+template <class TFaultCheck>
 TGridCoordinates RedfearnForwardBy(const TSeries& s, const long double& latitude,
                                    const long double& longitude) {
-  return RedfearnForward(latitude, longitude, s.Parameters);
+  return RedfearnForward<TFaultCheck>(latitude, longitude, s.Parameters);
 }
 // Redfearn's series diverge far from the central meridian, and not in the
 // longitude alone: their longitude of a point far out may come back near the
@@ -77,21 +82,25 @@ TGridCoordinates RedfearnForwardBy(const TSeries& s, const long double& latitude
 // longitude difference (RedfearnReverse's spread), with a degree to spare for
 // the ellipsoid. bench/RedfearnBounds.cpp's measurement and
 // test_transverse_mercator's sweep of the plane hold them to the metre.
+template <class TFaultCheck>
 TGeographicCoordinates RedfearnReverseBy(const TSeries& s, long double easting, long double northing) {
   long double spread;
-  const TGeographicCoordinates geo = RedfearnReverse(easting, northing, s.Parameters, &spread);
+  const TGeographicCoordinates geo =
+      RedfearnReverse<TFaultCheck>(easting, northing, s.Parameters, &spread);
   if (!(spread <= s.ReverseReachTangent &&
         std::fabs(geo.Longitude - s.Parameters.CentralMeridian) < kRedfearnReverseReach.Metre))
     [[unlikely]]
     RefuseBeyondRedfearn(s, easting, northing);
   return geo;
 }
+template <class TFaultCheck>
 TGridCoordinates KruegerForwardBy(const TSeries& s, const long double& latitude,
                                   const long double& longitude) {
-  return KruegerForward<kKruegerOrder>(latitude, longitude, s.Parameters, s.Krueger);
+  return KruegerForward<kKruegerOrder, TFaultCheck>(latitude, longitude, s.Parameters, s.Krueger);
 }
+template <class TFaultCheck>
 TGeographicCoordinates KruegerReverseBy(const TSeries& s, long double easting, long double northing) {
-  return KruegerInverse<kKruegerOrder>(easting, northing, s.Parameters, s.Krueger);
+  return KruegerInverse<kKruegerOrder, TFaultCheck>(easting, northing, s.Parameters, s.Krueger);
 }
 
 // A false origin further than this from the projection's own is a mistake,
@@ -130,14 +139,18 @@ TTransverseMercator::TTransverseMercator(const TEllipsoid& ellipsoid, long doubl
     case pmRedfearn:
       series->ForwardReach = kRedfearnForwardReach.Metre;
       series->ReverseReachTangent = tanl((kRedfearnReverseReach.Metre + 1) * kRadiansPerDegree);
-      series->Forward = RedfearnForwardBy;
-      series->Reverse = RedfearnReverseBy;
+      series->Forward = RedfearnForwardBy<FloatFaultCheck>;
+      series->Reverse = RedfearnReverseBy<FloatFaultCheck>;
+      series->ForwardDeferred = RedfearnForwardBy<TDeferredFaultCheck>;
+      series->ReverseDeferred = RedfearnReverseBy<TDeferredFaultCheck>;
       break;
     case pmKrueger:
       series->ForwardReach = 90;
       series->Krueger = MakeKruegerSeries<kKruegerOrder>(ellipsoid);
-      series->Forward = KruegerForwardBy;
-      series->Reverse = KruegerReverseBy;
+      series->Forward = KruegerForwardBy<FloatFaultCheck>;
+      series->Reverse = KruegerReverseBy<FloatFaultCheck>;
+      series->ForwardDeferred = KruegerForwardBy<TDeferredFaultCheck>;
+      series->ReverseDeferred = KruegerReverseBy<TDeferredFaultCheck>;
       break;
     default:
       throw EConvertError("unknown projection method " + std::to_string(static_cast<int>(method)));
@@ -169,7 +182,7 @@ namespace {
 // picometre on the ground whatever the longitude's size.
 [[gnu::cold, gnu::noinline]] TGridCoordinates ForwardFar(const TSeries& s, long double latitude,
                                                          long double longitude,
-                                                         TProjectionMethod method) {
+                                                         TProjectionMethod method, bool deferred) {
   if (!(std::fabs(latitude) <= 90 && std::isfinite(longitude))) RefuseGeographic(latitude, longitude);
   const long double centralMeridian = s.Parameters.CentralMeridian;
   const long double reduced = ReducedLongitude(longitude - centralMeridian);
@@ -179,16 +192,17 @@ namespace {
     Refuse("longitude", longitude, kDegreeDecimals,
            "lies " + BeyondRedfearn(kRedfearnForwardReach.Metre, "Redfearn's series"));
   const long double within = centralMeridian + reduced;
-  return s.Forward(s, latitude, within);
+  return (deferred ? s.ForwardDeferred : s.Forward)(s, latitude, within);
 }
 }  // namespace
 
-TGridCoordinates TTransverseMercator::Forward(long double latitude, long double longitude) const {
+template <bool kDeferred>
+TGridCoordinates TTransverseMercator::ForwardBy(long double latitude, long double longitude) const {
   const TSeries& s = *series_;
   if (!(std::fabs(latitude) <= 90 && std::fabs(longitude - centralMeridian_) < s.ForwardReach))
     [[unlikely]]
-    return ForwardFar(s, latitude, longitude, method_);
-  return s.Forward(s, latitude, longitude);
+    return ForwardFar(s, latitude, longitude, method_, kDeferred);
+  return (kDeferred ? s.ForwardDeferred : s.Forward)(s, latitude, longitude);
 }
 
 bool TTransverseMercator::RedfearnErrorBeyondMillimetre(long double longitude,
@@ -199,9 +213,12 @@ bool TTransverseMercator::RedfearnErrorBeyondMillimetre(long double longitude,
   return !(std::fabs(ReducedLongitude(longitude - centralMeridian_)) < reach);
 }
 
-TGeographicCoordinates TTransverseMercator::Reverse(long double easting, long double northing) const {
+template <bool kDeferred>
+TGeographicCoordinates TTransverseMercator::ReverseBy(long double easting,
+                                                      long double northing) const {
   if (!(std::isfinite(easting) && std::isfinite(northing))) [[unlikely]] RefuseGrid(easting, northing);
-  TGeographicCoordinates geo = series_->Reverse(*series_, easting, northing);
+  TGeographicCoordinates geo =
+      (kDeferred ? series_->ReverseDeferred : series_->Reverse)(*series_, easting, northing);
   // The northing has a foot-point latitude (the kernels refuse one beyond the
   // pole), so a point that lands outside the projection does so by its
   // easting: Redfearn's series diverge far from the central meridian, and
@@ -215,6 +232,21 @@ TGeographicCoordinates TTransverseMercator::Reverse(long double easting, long do
   if (!(std::fabs(geo.Longitude) <= 180)) [[unlikely]]
     geo.Longitude = ReducedLongitude(geo.Longitude);
   return geo;
+}
+
+template TGridCoordinates TTransverseMercator::ForwardBy<false>(long double, long double) const;
+template TGridCoordinates TTransverseMercator::ForwardBy<true>(long double, long double) const;
+template TGeographicCoordinates TTransverseMercator::ReverseBy<false>(long double,
+                                                                     long double) const;
+template TGeographicCoordinates TTransverseMercator::ReverseBy<true>(long double,
+                                                                    long double) const;
+
+TGridCoordinates TTransverseMercator::Forward(long double latitude, long double longitude) const {
+  return ForwardBy<false>(latitude, longitude);
+}
+
+TGeographicCoordinates TTransverseMercator::Reverse(long double easting, long double northing) const {
+  return ReverseBy<false>(easting, northing);
 }
 
 }  // namespace kestrane

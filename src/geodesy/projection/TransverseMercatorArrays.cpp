@@ -10,12 +10,14 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "geodesy/projection/DoubleKrueger.h"
 #include "geodesy/projection/Krueger.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
 #include "kestrane/Longitude.h"
+#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 
@@ -40,6 +42,21 @@ struct TTransverseMercatorArrays::TState {
   TTransverseMercator Krueger;     // the same by Krüger's series: the double path's refusals
   TDoubleKruegerSeries Series;
   const TDoubleKruegerKernels* Kernels;
+
+  // A point of the 80-bit path: its results or its status; the fault check
+  // deferred to the caller or not.
+  template <bool kDeferred>
+  static TPointStatus ExtendedPoint(const TTransverseMercator& projection, bool reverse,
+                                    long double x, long double y, long double (&r)[4]) {
+    if (reverse) {
+      const TGeographicCoordinates g = projection.ReverseBy<kDeferred>(x, y);
+      r[0] = g.Latitude, r[1] = g.Longitude, r[2] = g.Convergence, r[3] = g.Scale;
+    } else {
+      const TGridCoordinates g = projection.ForwardBy<kDeferred>(x, y);
+      r[0] = g.Easting, r[1] = g.Northing, r[2] = g.Convergence, r[3] = g.Scale;
+    }
+    return psConverted;
+  }
 };
 
 namespace {
@@ -119,6 +136,7 @@ inline void Write(TStatusesOut run, std::size_t i, TPointStatus status) {
 template <class Call>
 TPointStatus StatusOf(Call call) {
   try {
+    if constexpr (std::is_same_v<decltype(call()), TPointStatus>) return call();
     call();
   } catch (const EOutsideProjection&) {
     return psOutsideProjection;
@@ -224,30 +242,70 @@ TArrayOutcome RunDouble(const TState& state, bool reverse, std::size_t count, TD
   return outcome.Outcome();
 }
 
+// The 80-bit path a chunk at a time: each point through the projection's own
+// Forward or Reverse with the fault check deferred, and the flags read once at
+// the chunk's end. A chunk that raised a fault flag, or in which a point was
+// refused, runs again point by point through the checked calls, which find
+// the point and its error as a call of one point would.
+constexpr std::size_t kChunk = 256;
+
+template <bool kDeferred>
+TPointStatus ExtendedPoint(const TTransverseMercator& projection, bool reverse, long double x,
+                           long double y, long double (&r)[4]) {
+  return TState::ExtendedPoint<kDeferred>(projection, reverse, x, y, r);
+}
+
+// A point's results rounded to double and written, or psOverflow for a result
+// beyond double's range (as the double path has it).
+TPointStatus WriteResults(TDoublesOut (&out)[4], std::size_t i, const long double (&r)[4]) {
+  const double d[4] = {static_cast<double>(r[0]), static_cast<double>(r[1]),
+                       static_cast<double>(r[2]), static_cast<double>(r[3])};
+  if (!AllFinite(d)) return psOverflow;
+  for (int k = 0; k < 4; ++k)
+    if (out[k].Data) Write(out[k], i, d[k]);
+  return psConverted;
+}
+
+// Points [begin, begin + n) with the check deferred; false (and the flags
+// cleared) when the chunk must run again checked.
+bool RunExtendedChunk(const TTransverseMercator& projection, bool reverse, std::size_t begin,
+                      std::size_t n, TDoublesIn in1, TDoublesIn in2, TDoublesOut (&out)[4],
+                      TOutcomeBuilder& outcome) {
+  TPointStatus statuses[kChunk];
+  try {
+    for (std::size_t j = 0; j < n; ++j) {
+      long double r[4];
+      statuses[j] =
+          ExtendedPoint<true>(projection, reverse, Read(in1, begin + j), Read(in2, begin + j), r);
+      if (statuses[j] == psConverted) statuses[j] = WriteResults(out, begin + j, r);
+    }
+  } catch (...) {  // a refusal: the checked calls decide it, after any fault before it
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return false;
+  }
+  if (FloatFaultCheck::RaisedFlags() & FloatFaultCheck::kFaultFlags) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return false;
+  }
+  for (std::size_t j = 0; j < n; ++j) outcome.Put(begin + j, statuses[j]);
+  return true;
+}
+
 TArrayOutcome RunExtended(const TState& state, bool reverse, std::size_t count, TDoublesIn in1,
                           TDoublesIn in2, TDoublesOut (&out)[4], TStatusesOut status) {
-  THeldFloatEnvironment held;
+  THeldFloatEnvironment held;  // the flags clear from here on
   TOutcomeBuilder outcome(out, status);
   const TTransverseMercator& projection = state.Projection;
-  for (std::size_t i = 0; i < count; ++i) {
-    const long double x = Read(in1, i), y = Read(in2, i);
-    long double r[4];
-    TPointStatus s;
-    if (reverse) {
-      s = StatusOf([&] {
-        const TGeographicCoordinates g = projection.Reverse(x, y);
-        r[0] = g.Latitude, r[1] = g.Longitude, r[2] = g.Convergence, r[3] = g.Scale;
-      });
-    } else {
-      s = StatusOf([&] {
-        const TGridCoordinates g = projection.Forward(x, y);
-        r[0] = g.Easting, r[1] = g.Northing, r[2] = g.Convergence, r[3] = g.Scale;
-      });
+  for (std::size_t begin = 0; begin < count; begin += kChunk) {
+    const std::size_t n = std::min(kChunk, count - begin);
+    if (RunExtendedChunk(projection, reverse, begin, n, in1, in2, out, outcome)) continue;
+    for (std::size_t i = begin; i < begin + n; ++i) {
+      long double r[4];
+      TPointStatus s = StatusOf(
+          [&] { return ExtendedPoint<false>(projection, reverse, Read(in1, i), Read(in2, i), r); });
+      if (s == psConverted) s = WriteResults(out, i, r);
+      outcome.Put(i, s);
     }
-    if (s == psConverted)
-      for (int k = 0; k < 4; ++k)
-        if (out[k].Data) Write(out[k], i, static_cast<double>(r[k]));
-    outcome.Put(i, s);
   }
   return outcome.Outcome();
 }

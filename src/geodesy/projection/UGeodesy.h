@@ -4,6 +4,7 @@
 // keep the parameters together, and the way back.
 
 #include "kestrane/TransverseMercator.h"
+#include "platform/FloatEnvironment.h"
 
 namespace kestrane {
 
@@ -16,6 +17,9 @@ struct TProjectionParameters {
 // results and faults. Eight extended values passed by value are each stored
 // and read again on the x87 unit, which costs more than a tenth of the
 // conversion.
+// TFaultCheck is FloatFaultCheck, or TDeferredFaultCheck for a caller that
+// checks the flags itself (platform/FloatEnvironment.h).
+template <class TFaultCheck = FloatFaultCheck>
 TGridCoordinates RedfearnForward(const long double& latitude, const long double& longitude,
                                  const TProjectionParameters& parameters);
 
@@ -27,7 +31,8 @@ TGridCoordinates RedfearnForward(const long double& latitude, const long double&
 // are summed: (x + x³/6)/cos φ' with x = E'/(k0·ν') at the foot-point
 // latitude φ', on a sphere tan(λ − λ0) = sinh x / cos φ' to within 1e-5 of
 // itself while x is below 0.28.
-TGeographicCoordinates RedfearnReverse(long double easting, long double northing,
+template <class TFaultCheck = FloatFaultCheck>
+TGeographicCoordinates RedfearnReverse(const long double& easting, const long double& northing,
                                        const TProjectionParameters& parameters,
                                        long double* spread = nullptr);
 
