@@ -101,11 +101,23 @@ py::tuple TPyChain::Transform(py::handle a, py::handle b, py::handle c, py::hand
   const std::array<const char*, 3> names = in == ctGeographic ? kGeographic
                                            : in == ctGrid     ? kGrid
                                                               : kGeocentric;
-  return ConvertEach<3, 3>({a, b, c}, names, threads, errors,
-                           [&chain](const std::array<long double, 3>& v) {
-                             const TChainPoint p = chain.Convert({{v[0], v[1], v[2]}, 0});
-                             return std::array<long double, 3>{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
-                           }).cast<py::tuple>();
+  using TValues = std::array<long double, 3>;
+  return ConvertEach<3, 3>(
+             {a, b, c}, names, threads, errors,
+             [&chain](const TValues& v) {
+               const TChainPoint p = chain.Convert({{v[0], v[1], v[2]}, 0});
+               return TValues{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
+             },
+             // The chain takes grid to grid several points at a time.
+             [&chain](const TValues* v, TValues* r, std::size_t count) {
+               std::array<TChainPoint, kBlockPoints> points, converted;
+               for (std::size_t i = 0; i < count; ++i) points[i] = {{v[i][0], v[i][1], v[i][2]}, 0};
+               chain.Convert(points.data(), count, converted.data());
+               for (std::size_t i = 0; i < count; ++i)
+                 r[i] = {converted[i].Coordinates[0], converted[i].Coordinates[1],
+                         converted[i].Coordinates[2]};
+             })
+      .cast<py::tuple>();
 }
 
 py::dict TPyChain::Describe(const TCrs& crs) {
