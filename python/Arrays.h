@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -124,9 +125,16 @@ private:
 // as a tuple, or the one output alone where N is 1. With TErrorMode::Raise the
 // first point without an answer raises ConvertError; with Nan its outputs are
 // NaN.
-template <std::size_t K, std::size_t N, class Convert>
+//
+// convertBlock, where given, converts a block of up to kBlockPoints points at
+// once, each as convert converts it, bit for bit (convertBlock(values,
+// results, count)), and throws where any of them has no answer: that block
+// (or one with a masked point) is then converted point by point, so that each
+// point is reported as convert reports it.
+template <std::size_t K, std::size_t N, class Convert, class ConvertBlock = std::nullptr_t>
 py::object ConvertEach(const std::array<py::handle, K>& values, std::array<const char*, K> names,
-                       py::handle threads, const std::string& errors, const Convert& convert) {
+                       py::handle threads, const std::string& errors, const Convert& convert,
+                       const ConvertBlock& convertBlock = nullptr) {
   const TErrorMode mode = ErrorMode(errors);
   const unsigned threadCount = ThreadCount(threads);
   const TCallInputs<K> inputs(
@@ -142,24 +150,61 @@ py::object ConvertEach(const std::array<py::handle, K>& values, std::array<const
   }
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
   TFirstFailure<K> failure(mode);
+  // Point i alone; false where the chunk should stop.
+  const auto one = [&](std::size_t i, const std::array<long double, K>& v) {
+    if (inputs.Masked(i)) {
+      for (std::size_t k = 0; k < N; ++k) out[k][i] = kNan;
+      return true;
+    }
+    try {
+      const std::array<long double, N> r = convert(v);
+      for (std::size_t k = 0; k < N; ++k) out[k][i] = static_cast<double>(r[k]);
+      return true;
+    } catch (const Exception& e) {
+      for (std::size_t k = 0; k < N; ++k) out[k][i] = kNan;
+      return failure.Record(i, v, e.what());
+    }
+  };
   {
     py::gil_scoped_release release;
     RunChunks(inputs.Loop().Count(), threadCount, [&](std::size_t begin, std::size_t end) {
       if (failure.Skips(begin)) return;
-      inputs.Loop().ForEach(begin, end, [&](std::size_t i, const std::array<long double, K>& v) {
-        if (inputs.Masked(i)) {
-          for (std::size_t k = 0; k < N; ++k) out[k][i] = kNan;
-          return true;
-        }
-        try {
-          const std::array<long double, N> r = convert(v);
-          for (std::size_t k = 0; k < N; ++k) out[k][i] = static_cast<double>(r[k]);
-          return true;
-        } catch (const Exception& e) {
-          for (std::size_t k = 0; k < N; ++k) out[k][i] = kNan;
-          return failure.Record(i, v, e.what());
-        }
-      });
+      if constexpr (std::is_same_v<ConvertBlock, std::nullptr_t>) {
+        inputs.Loop().ForEach(begin, end, one);
+      } else {
+        std::array<std::array<long double, K>, kBlockPoints> block;
+        std::array<std::array<long double, N>, kBlockPoints> results;
+        std::size_t first = begin, filled = 0;
+        bool masked = false, stopped = false;
+        // The block converted, or point by point; false where the chunk stops.
+        const auto flush = [&] {
+          bool converted = false;
+          if (!masked) {
+            try {
+              convertBlock(block.data(), results.data(), filled);
+              converted = true;
+            } catch (const Exception&) {
+            }
+          }
+          if (converted) {
+            for (std::size_t j = 0; j < filled; ++j)
+              for (std::size_t k = 0; k < N; ++k)
+                out[k][first + j] = static_cast<double>(results[j][k]);
+          } else {
+            for (std::size_t j = 0; j < filled && !stopped; ++j)
+              stopped = !one(first + j, block[j]);
+          }
+          filled = 0, masked = false;
+          return !stopped;
+        };
+        inputs.Loop().ForEach(begin, end, [&](std::size_t i, const std::array<long double, K>& v) {
+          if (filled == 0) first = i;
+          block[filled++] = v;
+          masked = masked || inputs.Masked(i);
+          return filled < kBlockPoints || flush();
+        });
+        if (filled > 0 && !stopped) flush();
+      }
     });
   }
   if (failure.Any() && mode == TErrorMode::Raise) inputs.Raise(failure);

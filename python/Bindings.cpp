@@ -400,9 +400,11 @@ PYBIND11_MODULE(_kestrane, m) {
   py::class_<TPyGeodesic>(m, "_Geodesic")
       .def(py::init<double, double>(), arg("a"), arg("f"))
       .def("inverse", &TPyGeodesic::Inverse, arg("lat1"), arg("lon1"), arg("lat2"), arg("lon2"),
-           py::kw_only(), arg("threads") = py::none(), arg("errors") = "raise")
+           py::kw_only(), arg("signed_azimuths") = false, arg("threads") = py::none(),
+           arg("errors") = "raise")
       .def("direct", &TPyGeodesic::Direct, arg("lat1"), arg("lon1"), arg("azimuth"),
-           arg("distance"), py::kw_only(), arg("threads") = py::none(), arg("errors") = "raise");
+           arg("distance"), py::kw_only(), arg("signed_azimuths") = false,
+           arg("threads") = py::none(), arg("errors") = "raise");
 
   m.def(
       "zone_to_zone",

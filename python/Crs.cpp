@@ -166,11 +166,23 @@ py::tuple TPyChain::Transform(py::handle a, py::handle b, py::handle c, py::hand
                                            : in == ctGrid     ? kGrid
                                                               : kGeocentric;
   if (heights_) return TransformHeights(a, b, c, threads, errors, names);
-  return ConvertEach<3, 3>({a, b, c}, names, threads, errors,
-                           [&chain](const std::array<long double, 3>& v) {
-                             const TChainPoint p = chain.Convert({{v[0], v[1], v[2]}, 0});
-                             return std::array<long double, 3>{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
-                           }).cast<py::tuple>();
+  using TValues = std::array<long double, 3>;
+  return ConvertEach<3, 3>(
+             {a, b, c}, names, threads, errors,
+             [&chain](const TValues& v) {
+               const TChainPoint p = chain.Convert({{v[0], v[1], v[2]}, 0});
+               return TValues{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
+             },
+             // The chain takes grid to grid several points at a time.
+             [&chain](const TValues* v, TValues* r, std::size_t count) {
+               std::array<TChainPoint, kBlockPoints> points, converted;
+               for (std::size_t i = 0; i < count; ++i) points[i] = {{v[i][0], v[i][1], v[i][2]}, 0};
+               chain.Convert(points.data(), count, converted.data());
+               for (std::size_t i = 0; i < count; ++i)
+                 r[i] = {converted[i].Coordinates[0], converted[i].Coordinates[1],
+                         converted[i].Coordinates[2]};
+             })
+      .cast<py::tuple>();
 }
 
 // With AHD heights: the chain and the geoid, and N's uncertainty as a fourth
@@ -220,34 +232,47 @@ py::dict TPyChain::Describe(const TCrs& crs) {
 TPyGeodesic::TPyGeodesic(double a, double f)
     : geodesic_(std::make_shared<const TGeodesic>(TEllipsoid(a, f))) {}
 
+namespace {
+// An azimuth as a call gives it: in [0°, 360°), or in (−180°, 180°] as
+// pyproj gives them, the double less 360 (as numpy would take it off).
+long double ShownAzimuth(long double azimuth, bool signedAzimuths) {
+  const double degrees = static_cast<double>(azimuth);
+  return signedAzimuths && degrees > 180 ? degrees - 360 : degrees;
+}
+}  // namespace
+
 py::tuple TPyGeodesic::Inverse(py::handle lat1, py::handle lon1, py::handle lat2, py::handle lon2,
-                               py::handle threads, const std::string& errors) const {
+                               bool signedAzimuths, py::handle threads,
+                               const std::string& errors) const {
   const TGeodesic& g = *geodesic_;
-  return ConvertEach<4, 4>({lat1, lon1, lat2, lon2}, {"lat1", "lon1", "lat2", "lon2"}, threads,
+  return ConvertEach<4, 3>({lat1, lon1, lat2, lon2}, {"lat1", "lon1", "lat2", "lon2"}, threads,
                            errors,
-                           [&g](const std::array<long double, 4>& v) {
+                           [&g, signedAzimuths](const std::array<long double, 4>& v) {
                              RequireLatitude("latitude", v[0]);
                              RequireLatitude("latitude", v[2]);
                              RequireFinite("longitude", v[1], kDegreeDecimals);
                              RequireFinite("longitude", v[3], kDegreeDecimals);
                              const TGeodesicInverse i = g.Inverse(v[0], v[1], v[2], v[3]);
-                             return std::array<long double, 4>{i.Distance, i.Azimuth12, i.Azimuth2, i.Azimuth21};
+                             return std::array<long double, 3>{
+                                 i.Distance, ShownAzimuth(i.Azimuth12, signedAzimuths),
+                                 ShownAzimuth(i.Azimuth21, signedAzimuths)};
                            }).cast<py::tuple>();
 }
 
 py::tuple TPyGeodesic::Direct(py::handle lat1, py::handle lon1, py::handle azimuth,
-                              py::handle distance, py::handle threads,
+                              py::handle distance, bool signedAzimuths, py::handle threads,
                               const std::string& errors) const {
   const TGeodesic& g = *geodesic_;
-  return ConvertEach<4, 4>({lat1, lon1, azimuth, distance}, {"lat1", "lon1", "azimuth", "distance"},
+  return ConvertEach<4, 3>({lat1, lon1, azimuth, distance}, {"lat1", "lon1", "azimuth", "distance"},
                            threads, errors,
-                           [&g](const std::array<long double, 4>& v) {
+                           [&g, signedAzimuths](const std::array<long double, 4>& v) {
                              RequireLatitude("latitude", v[0]);
                              RequireFinite("longitude", v[1], kDegreeDecimals);
                              RequireFinite("azimuth", v[2], kDegreeDecimals);
                              RequireFinite("distance", v[3], kMetreDecimals);
                              const TGeodesicDirect d = g.Direct(v[0], v[1], v[2], v[3]);
-                             return std::array<long double, 4>{d.Latitude, d.Longitude, d.Azimuth2, d.Azimuth21};
+                             return std::array<long double, 3>{
+                                 d.Latitude, d.Longitude, ShownAzimuth(d.Azimuth21, signedAzimuths)};
                            }).cast<py::tuple>();
 }
 

@@ -54,16 +54,17 @@ private:
   std::shared_ptr<const TDatumHeights> heights_;  // where AHD heights are in or out
 };
 
-// Geodesics on one ellipsoid: Inverse gives (distance, azimuth12, azimuth2,
-// azimuth21), Direct (lat2, lon2, azimuth2, azimuth21), in degrees in [0°,
-// 360°) as kestrane-convert geodesic gives them.
+// Geodesics on one ellipsoid: Inverse gives (distance, azimuth12,
+// azimuth21), Direct (lat2, lon2, azimuth21), azimuth21 the reverse azimuth
+// at point 2; in degrees in [0°, 360°) as kestrane-convert geodesic gives
+// them, or with signedAzimuths in (−180°, 180°] as pyproj gives them.
 class TPyGeodesic {
 public:
   TPyGeodesic(double a, double f);
   py::tuple Inverse(py::handle lat1, py::handle lon1, py::handle lat2, py::handle lon2,
-                    py::handle threads, const std::string& errors) const;
+                    bool signedAzimuths, py::handle threads, const std::string& errors) const;
   py::tuple Direct(py::handle lat1, py::handle lon1, py::handle azimuth, py::handle distance,
-                   py::handle threads, const std::string& errors) const;
+                   bool signedAzimuths, py::handle threads, const std::string& errors) const;
 
 private:
   std::shared_ptr<const TGeodesic> geodesic_;

@@ -211,6 +211,8 @@ private:
 // Points per chunk: a few milliseconds of work, so that splitting costs
 // nothing noticeable and the chunks still spread evenly over the threads.
 inline constexpr std::size_t kChunkPoints = 8192;
+// Points of a block that a call converts at once (ConvertEach's convertBlock).
+inline constexpr std::size_t kBlockPoints = 64;
 
 // Runs chunk(begin, end) over 0 to count - 1: on the caller's thread alone
 // with threads 1 (or fewer points than two chunks), else on a oneTBB arena of

@@ -22,8 +22,10 @@
 // fraction of the time; within 0.1° of a pole and far from the ellipsoid the
 // chain takes that long way.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "kestrane/Datums.h"
@@ -149,6 +151,13 @@ public:
   // EZeroDivide or EOverflow.
   TChainPoint Convert(const TChainPoint& point) const;
 
+  // count points converted into results, each as Convert converts it, bit
+  // for bit. Grid to grid on one ellipsoid (MGA94 to MGA2020) takes
+  // several points at a time by the change of easting and northing, in a
+  // little over half the time. Throws as Convert does for the first point
+  // without an answer, the points before it converted.
+  void Convert(const TChainPoint* points, std::size_t count, TChainPoint* results) const;
+
   const TDatumChainOptions& Options() const { return options_; }
   // The output's grid: OutGrid where given, else Grid.
   const TGridDefinition& OutputGrid() const { return options_.OutGrid ? *options_.OutGrid : options_.Grid; }
@@ -184,6 +193,12 @@ private:
   // The change of a point's coordinates where the steps allow it (above);
   // false where the point lies beyond its reach, to be taken the long way.
   bool ConvertByChange(const TChainPoint& point, TChainPoint& result) const;
+  // Grid to grid by the shift of the grid: the sine and cosine of the central
+  // meridian the point is shifted about (null where it has none, a zone
+  // outside 1 to 60), and the point as the shift leaves it.
+  const std::pair<double, double>* ShiftMeridian(const TChainPoint& point) const;
+  TChainPoint ShiftedPoint(const TChainPoint& point, long double easting, long double northing,
+                           long double height) const;
 
   TDatumChainOptions options_;
   std::vector<TDatumStep> path_;

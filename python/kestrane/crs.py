@@ -167,13 +167,6 @@ _ELLIPSOIDS = {
 }
 
 
-def _signed(azimuth):
-    """Degrees in [0, 360) as (-180, 180], as pyproj gives azimuths."""
-    azimuth = np.asarray(azimuth)
-    result = np.where(azimuth > 180, azimuth - 360, azimuth)
-    return result[()] if result.ndim == 0 else result
-
-
 GeodesicInverse = namedtuple("GeodesicInverse", ["distance", "azimuth12", "azimuth21"])
 GeodesicDirect = namedtuple("GeodesicDirect", ["latitude2", "longitude2", "azimuth21"])
 LineQuantities = namedtuple("LineQuantities", [
@@ -225,16 +218,16 @@ class Geod:
         """(az12, az21, dist): the forward azimuth at point 1, the back azimuth
         at point 2 (towards point 1), degrees in (-180, 180], and the distance
         in metres."""
-        dist, az12, _, az21 = self._geodesic.inverse(lats1, lons1, lats2, lons2, threads=threads,
-                                                     errors=errors)
-        return _signed(az12), _signed(az21), dist
+        dist, az12, az21 = self._geodesic.inverse(lats1, lons1, lats2, lons2, signed_azimuths=True,
+                                                  threads=threads, errors=errors)
+        return az12, az21, dist
 
     def fwd(self, lons, lats, az, dist, *, errors: str = "raise", threads: Optional[int] = None):
         """(lons2, lats2, az21): the end of the geodesic from (lons, lats) with
         azimuth az and length dist, and the back azimuth there."""
-        lat2, lon2, _, az21 = self._geodesic.direct(lats, lons, az, dist, threads=threads,
-                                                    errors=errors)
-        return lon2, lat2, _signed(az21)
+        lat2, lon2, az21 = self._geodesic.direct(lats, lons, az, dist, signed_azimuths=True,
+                                                 threads=threads, errors=errors)
+        return lon2, lat2, az21
 
 
 def _geod(a, f):
@@ -247,7 +240,7 @@ def geodesic_inverse(lat1, lon1, lat2, lon2, *, ellps: str = "GRS80", a=None, f=
     gives them: latitude before longitude, azimuths in [0, 360), azimuth21 the
     reverse azimuth at point 2 towards point 1."""
     g = Geod(ellps, a=a, f=f)
-    dist, az12, _, az21 = g._geodesic.inverse(lat1, lon1, lat2, lon2, threads=threads, errors=errors)
+    dist, az12, az21 = g._geodesic.inverse(lat1, lon1, lat2, lon2, threads=threads, errors=errors)
     return GeodesicInverse(dist, az12, az21)
 
 
@@ -256,8 +249,8 @@ def geodesic_direct(lat1, lon1, azimuth12, distance, *, ellps: str = "GRS80", a=
     """(latitude2, longitude2, azimuth21) as kestrane-convert geodesic --direct
     gives them."""
     g = Geod(ellps, a=a, f=f)
-    lat2, lon2, _, az21 = g._geodesic.direct(lat1, lon1, azimuth12, distance, threads=threads,
-                                             errors=errors)
+    lat2, lon2, az21 = g._geodesic.direct(lat1, lon1, azimuth12, distance, threads=threads,
+                                          errors=errors)
     return GeodesicDirect(lat2, lon2, az21)
 
 

@@ -222,6 +222,42 @@ def test_errors_missing_values_and_refusals():
         kestrane.Transformer.from_crs(7842, 4283).transform(1, 2)
 
 
+def test_grid_to_grid_in_blocks_gives_each_point_its_own_result_or_refusal():
+    """MGA94 to MGA2020 converts blocks of points at once: each point's
+    result is the one it gets alone, to the last bit, among points the block
+    cannot take (far outside the zone, no number, masked), and the first
+    point without an answer is named as it is alone."""
+    t = kestrane.Transformer.from_crs("EPSG:28356", "EPSG:7856")
+    rng = np.random.default_rng(28356)
+    n = 3000
+    e, no = rng.uniform(200000, 800000, n), rng.uniform(6000000, 7500000, n)
+    e[::37] = 4.5e6  # some 20 degrees east: the long way
+    bad = [131, 1000, 2999]
+    e[bad] = [np.nan, np.inf, -np.inf]
+    mask = np.zeros(n, bool)
+    mask[[5, 700]] = True
+    ours = t.transform(np.ma.masked_array(e, mask=mask), no, errors="nan")
+    for i in range(n):
+        alone = t.transform(e[i], no[i], errors="nan")
+        for k in range(2):
+            if mask[i]:
+                assert ours[k].mask[i]
+            elif i in bad:
+                assert np.isnan(ours[k][i]) and np.isnan(alone[k])
+            else:
+                assert ours[k][i] == alone[k], (i, k)
+    with pytest.raises(kestrane.ConvertError) as raised:
+        t.transform(e, no)
+    assert raised.value.index == 131
+    assert str(raised.value).endswith("easting NAN is not a finite number")
+    # Over two threads, the first whichever thread meets it.
+    e2, no2 = np.full(40000, 500000.0), np.full(40000, 6e6)
+    e2[[30001, 20002]] = np.nan
+    with pytest.raises(kestrane.ConvertError) as raised:
+        t.transform(e2, no2, threads=2)
+    assert raised.value.index == 20002
+
+
 def test_epochs_plate_motion_and_grid(tmp_path):
     alice = (-4052052.6588, 4212835.9938, -2545104.6946)
     moved = kestrane.Transformer.from_crs(7789, 7789, epoch=2018.0, to_epoch=2025.0).transform(*alice)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -485,6 +486,61 @@ TEST(DatumChain, ConvertsOnSeveralThreadsAsOnOne) {
       ASSERT_EQ(result[i].Coordinates[0], expected[i].Coordinates[0]);
       ASSERT_EQ(result[i].Coordinates[1], expected[i].Coordinates[1]);
     }
+}
+
+// Many points at once are converted as each alone, to the last bit, whether
+// they go side by side by the shift of the grid (MGA94 to MGA2020, in a zone
+// or each in its own), alone where that shift does not reach them (far
+// outside the zone, near a pole, no height, a zone that is none), or every
+// one alone (a chain of no such shift); and the first point without an
+// answer throws as it does alone, after the points before it.
+TEST(DatumChain, ConvertsManyPointsAsEachAlone) {
+  InitFloatEnvironment();
+  TDatumChainOptions inZone = Options(dmGDA94, dmGDA2020, ctGrid, ctGrid);
+  inZone.Grid = DatumGridInZone(56);
+  const TDatumChainOptions chains[] = {inZone, Options(dmGDA94, dmGDA2020, ctGrid, ctGrid),
+                                       Options(dmAGD66, dmGDA2020, ctGrid, ctGrid),
+                                       Options(dmGDA94, dmGDA2020, ctGeographic, ctGeographic)};
+  std::mt19937_64 random(41);
+  std::uniform_real_distribution<double> easting(150000, 850000), northing(1000000, 9900000),
+      latitude(-80, 80), longitude(110, 160);
+  const auto sameBits = [](long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; };
+  for (const TDatumChainOptions& o : chains) {
+    const TDatumChain chain(o);
+    std::vector<TChainPoint> points;
+    for (int i = 0; i < 1003; ++i) {  // not a whole number of lanes
+      TChainPoint p = o.In == ctGrid ? TChainPoint{easting(random), northing(random), 50, 56}
+                                     : TChainPoint{latitude(random), longitude(random), 50};
+      if (o.In == ctGrid && i % 7 == 3) p.Coordinates[0] = 4.5e6L;  // some 20° east
+      if (o.In == ctGrid && i % 11 == 5) p.Coordinates[1] = 1.95e7L;  // near the north pole
+      if (i % 13 == 8) p.Coordinates[2] = 2e5L;  // beyond the shift's heights
+      points.push_back(p);
+    }
+    std::vector<TChainPoint> many(points.size());
+    chain.Convert(points.data(), points.size(), many.data());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const TChainPoint alone = chain.Convert(points[i]);
+      ASSERT_EQ(many[i].Zone, alone.Zone) << i;
+      for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(sameBits(many[i].Coordinates[k], alone.Coordinates[k]))
+            << "point " << i << " coordinate " << k << ": " << many[i].Coordinates[k] << " alone "
+            << alone.Coordinates[k];
+    }
+  }
+  // The third of eight points has no answer: its own message, the two before
+  // it converted.
+  const TDatumChain perPoint(Options(dmGDA94, dmGDA2020, ctGrid, ctGrid));
+  std::vector<TChainPoint> points(8, TChainPoint{500000, 6000000, 0, 56}), many(8);
+  points[2].Zone = 61;
+  points[1].Coordinates[0] = 500001;
+  EXPECT_EQ(Message([&] { perPoint.Convert(points.data(), points.size(), many.data()); }),
+            "zone 61 is not a UTM zone (1 to 60)");
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(many[i].Coordinates[0], perPoint.Convert(points[i]).Coordinates[0]);
+  points[2].Coordinates[2] = NAN;
+  points[2].Zone = 56;
+  EXPECT_EQ(Message([&] { perPoint.Convert(points.data(), points.size(), many.data()); }),
+            "height NAN is not a finite number");
 }
 
 // The long way, from the public pieces one by one: the projection's inverse,

@@ -335,6 +335,26 @@ THemisphere TDatumChain::HemisphereOut(const TChainPoint& in, long double latitu
                                                               : HemisphereOf(latitude);
 }
 
+inline const std::pair<double, double>* TDatumChain::ShiftMeridian(const TChainPoint& point) const {
+  const TGridDefinition& g = options_.Grid;
+  // The shift of the grid is of its own false northing: a point whose
+  // hemisphere gives it another goes the long way.
+  if (g.EachPointHasItsHemisphere() && point.Hemisphere != hmUnstated &&
+      g.ZoneProjection(1, point.Hemisphere).FalseNorthing() != g.FalseNorthing())
+    return nullptr;
+  if (!g.EachPointHasItsZone()) return &change_->CentralMeridians[0];
+  if (point.Zone < 1 || point.Zone > 60) return nullptr;
+  return &change_->CentralMeridians[static_cast<std::size_t>(point.Zone - 1)];
+}
+
+inline TChainPoint TDatumChain::ShiftedPoint(const TChainPoint& point, long double easting,
+                                             long double northing, long double height) const {
+  const TGridDefinition& g = options_.Grid;
+  const int zone = g.EachPointHasItsZone() ? point.Zone : g.Zone();
+  const THemisphere hemisphere = g.EachPointHasItsHemisphere() ? point.Hemisphere : hmUnstated;
+  return {{easting, northing, height}, g.Options().CentralMeridian ? 0 : zone, hemisphere};
+}
+
 // Within the reach of the change (geodesy/datum/GeodeticShift.h, KruegerShift.h) no
 // arithmetic fault can arise: the inputs are finite, each division is by a
 // quantity kept away from 0. So it goes without the fault check's reading of
@@ -344,19 +364,13 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
   const int zone = g.EachPointHasItsZone() ? point.Zone : g.Zone();
   const THemisphere hemisphere = g.EachPointHasItsHemisphere() ? point.Hemisphere : hmUnstated;
   if (change_->Grid) {
-    // The shift of the grid is of its own false northing.
-    if (hemisphere != hmUnstated && g.ZoneProjection(1, hemisphere).FalseNorthing() != g.FalseNorthing())
-      return false;
     // Grid to grid: the shift of the grid, about the point's central meridian.
-    std::size_t meridian = 0;
-    if (g.EachPointHasItsZone()) {
-      if (zone < 1 || zone > 60) return false;
-      meridian = static_cast<std::size_t>(zone - 1);
-    }
-    const auto [sinMeridian, cosMeridian] = change_->CentralMeridians[meridian];
+    const std::pair<double, double>* meridian = ShiftMeridian(point);
+    if (!meridian) return false;
     long double easting = point.Easting(), northing = point.Northing(), height = point.Height();
-    if (!change_->Grid->Shift(easting, northing, height, sinMeridian, cosMeridian)) return false;
-    result = {{easting, northing, height}, g.Options().CentralMeridian ? 0 : zone, hemisphere};
+    if (!change_->Grid->Shift(easting, northing, height, meridian->first, meridian->second))
+      return false;
+    result = ShiftedPoint(point, easting, northing, height);
     return true;
   }
 
@@ -394,6 +408,36 @@ bool TDatumChain::ConvertByChange(const TChainPoint& point, TChainPoint& result)
       Projection(true, zoneOut, hemisphereOut).Forward(latitude, longitude);
   result = {{grid.Easting, grid.Northing, height}, zoneOut, hemisphereOut};
   return true;
+}
+
+void TDatumChain::Convert(const TChainPoint* points, std::size_t count,
+                          TChainPoint* results) const {
+  std::size_t i = 0;
+  if (change_ && change_->Grid) {
+    // The shift of the grid, points side by side; those it does not move go
+    // alone, the long way.
+    for (; i + kDoubleLanes <= count; i += kDoubleLanes) {
+      TGridShiftLanes lanes;
+      const std::pair<double, double>* meridians[kDoubleLanes];
+      for (int l = 0; l < kDoubleLanes; ++l) {
+        const TChainPoint& p = points[i + static_cast<std::size_t>(l)];
+        meridians[l] = ShiftMeridian(p);
+        lanes.Easting[l] = p.Easting(), lanes.Northing[l] = p.Northing();
+        lanes.Height[l] = p.Height();
+        lanes.SinCentralMeridian[l] = meridians[l] ? meridians[l]->first : 0;
+        lanes.CosCentralMeridian[l] = meridians[l] ? meridians[l]->second : 1;
+      }
+      change_->Grid->Shift(lanes);
+      for (int l = 0; l < kDoubleLanes; ++l) {
+        const TChainPoint& p = points[i + static_cast<std::size_t>(l)];
+        results[i + static_cast<std::size_t>(l)] =
+            meridians[l] && lanes.Shifted[l]
+                ? ShiftedPoint(p, lanes.Easting[l], lanes.Northing[l], lanes.Height[l])
+                : Convert(p);
+      }
+    }
+  }
+  for (; i < count; ++i) results[i] = Convert(points[i]);
 }
 
 TChainPoint TDatumChain::Convert(const TChainPoint& point) const {

@@ -20,42 +20,52 @@
 
 #include "kestrane/Ellipsoid.h"
 #include "kestrane/Helmert.h"
+#include "platform/DoubleLanes.h"
 
 namespace kestrane {
 
 // A point as the shift takes it: the sines and cosines of its latitude and
-// longitude, and its height in metres.
-struct TShiftPoint {
-  double SinPhi, CosPhi, SinLambda, CosLambda, Height;
+// longitude, and its height in metres; of one point (double) or of several
+// (TDoubleLanes, platform/DoubleLanes.h).
+template <class T>
+struct TShiftPointOf {
+  T SinPhi, CosPhi, SinLambda, CosLambda, Height;
 };
+using TShiftPoint = TShiftPointOf<double>;
 
 // The change: latitude and longitude in radians, height in metres; and the
 // new latitude's sine and cosine with the change of the sine, s₁ − s₀,
 // formed without cancellation (for the isometric latitude).
-struct TShiftChange {
-  double Latitude, Longitude, Height;
-  double SinPhi, CosPhi, SinPhiChange;
+template <class T>
+struct TShiftChangeOf {
+  T Latitude, Longitude, Height;
+  T SinPhi, CosPhi, SinPhiChange;
 };
+using TShiftChange = TShiftChangeOf<double>;
 
 // sin d and vers d = 1 − cos d, or sinh d and cosh d − 1, for |d| ≤ 1e-2: the
 // Taylor polynomials to d⁷ and d⁸ (the first terms left out are below 3e-22 of
 // each).
-struct TSmallAngle {
-  double Sin, Vers;
-};
 namespace small_angle_detail {
 inline constexpr double k3 = 1.0 / 6, k5 = 1.0 / 120, k7 = 1.0 / 5040;
 inline constexpr double k2 = 0.5, k4 = 1.0 / 24, k6 = 1.0 / 720, k8 = 1.0 / 40320;
 }  // namespace small_angle_detail
-inline TSmallAngle SmallAngle(double d) {
+template <class T>
+struct TSmallAngleOf {
+  T Sin, Vers;
+};
+using TSmallAngle = TSmallAngleOf<double>;
+template <class T>
+inline TSmallAngleOf<T> SmallAngle(T d) {
   using namespace small_angle_detail;
-  const double z = d * d;
+  const T z = d * d;
   return {d - d * z * (k3 - z * (k5 - z * k7)), z * (k2 - z * (k4 - z * (k6 - z * k8)))};
 }
 // {sinh d, cosh d − 1}.
-inline TSmallAngle SmallArea(double d) {
+template <class T>
+inline TSmallAngleOf<T> SmallArea(T d) {
   using namespace small_angle_detail;
-  const double z = d * d;
+  const T z = d * d;
   return {d + d * z * (k3 + z * (k5 + z * k7)), z * (k2 + z * (k4 + z * (k6 + z * k8)))};
 }
 
@@ -69,8 +79,11 @@ public:
   // of a pole (the longitude's step divides by cos φ), more than 100 km from
   // the ellipsoid, a change of more than 1e-3 rad (6 km), or Newton's method
   // not settled in a few steps. The caller then goes the long way. A point
-  // that is not finite is not reached.
-  bool Solve(const TShiftPoint& point, TShiftChange& change) const;
+  // that is not finite is not reached. Of several points, the lanes that are
+  // reached (the others' changes are of no point; no flag is raised for
+  // them).
+  template <class T>
+  TMaskOf<T> Solve(const TShiftPointOf<T>& point, TShiftChangeOf<T>& change) const;
 
   // e of the target ellipsoid.
   double Eccentricity() const { return e_; }

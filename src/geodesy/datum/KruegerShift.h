@@ -30,6 +30,15 @@
 
 namespace kestrane {
 
+// Points shifted side by side, one in each lane (platform/DoubleLanes.h):
+// each point's coordinates and central meridian in, and whether it was
+// shifted.
+struct TGridShiftLanes {
+  long double Easting[kDoubleLanes], Northing[kDoubleLanes], Height[kDoubleLanes];
+  double SinCentralMeridian[kDoubleLanes], CosCentralMeridian[kDoubleLanes];
+  bool Shifted[kDoubleLanes];
+};
+
 class TKruegerGridShift {
 public:
   // Krüger's series of the ellipsoid (a, series), the central scale factor
@@ -48,8 +57,21 @@ public:
   // reached.
   bool Shift(long double& easting, long double& northing, long double& height,
              double sinCentralMeridian, double cosCentralMeridian) const;
+  // The same for the points of the lanes, each moved (or not) bit for bit as
+  // Shift moves it alone, in under half the time of each alone.
+  void Shift(TGridShiftLanes& lanes) const;
 
 private:
+  // Whether a point lies within reach (above), and its ξ and η there.
+  bool InReach(long double easting, long double northing, long double height, double& xi,
+               double& eta) const;
+  // The change of northing and easting over k0·A, and of the height, of
+  // points within reach, in double precision (double, or TDoubleLanes); the
+  // lanes it reaches.
+  template <class T>
+  TMaskOf<T> Change(T xi, T eta, T height, T sinCentralMeridian, T cosCentralMeridian, T& northing,
+                    T& easting, T& heightChange) const;
+
   static constexpr int kTerms = 6;  // of the β series: β₇ is below 1e-20
   double beta_[kTerms + 1][4];      // β_j, 2j·β_j, 4j²·β_j, 8j³·β_j, j = 1..kTerms
   static constexpr int kLatitudeTerms = 6;
