@@ -14,10 +14,6 @@ namespace kestrane {
 // they go to), and the decimals of what they write.
 void BuildProjection(TParse& parse);
 
-// Whether a point north of the equator in `grid` is noted (TRunNotes): its
-// zone given by number, with the southern false northing.
-bool NotesNorthernPoints(const TGridDefinition& grid);
-
 // geodesic's geodesics, on the ellipsoid alone of the grid options
 // (--preset, --a, --invf); line's grid calculations, on the grid of the grid
 // options; and the decimals of what they write.

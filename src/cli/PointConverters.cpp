@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "Builders.h"
+#include "RunNotes.h"
 #include "LineError.h"
 #include "kestrane/Longitude.h"
 #include "kestrane/QuotedInput.h"

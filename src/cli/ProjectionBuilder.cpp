@@ -112,22 +112,15 @@ TGridDefinition CentralMeridianGrid(const TParse& parse, const TGridOptions& opt
 
 namespace {
 
-bool NorthernPointsNoted(const TGridDefinition& grid) {
-  return grid.Zone() != 0 && grid.Options().Hemisphere == hmUnstated &&
-         grid.FalseNorthing() == kSouthernFalseNorthing;
-}
-
 // "--zone 30N" where a grid's zone is given by its number with the southern
 // false northing: what a point north of the equator is converted with in UTM.
 void NoteNorthernZone(TRunNotes& notes, const TGridDefinition& grid, const std::string& option) {
-  if (!NorthernPointsNoted(grid)) return;
+  if (!NotesNorthernPoints(grid)) return;
   if (!notes.NorthernZones.empty()) notes.NorthernZones += " ";
   notes.NorthernZones += option + " " + std::to_string(grid.Zone()) + "N";
 }
 
 }  // namespace
-
-bool NotesNorthernPoints(const TGridDefinition& grid) { return NorthernPointsNoted(grid); }
 
 void BuildProjection(TParse& parse) {
   TCommandLine& line = parse.Line;

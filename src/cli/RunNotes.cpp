@@ -41,4 +41,9 @@ std::string TRunNotes::Text(const std::string& program) const {
   return text;
 }
 
+bool NotesNorthernPoints(const TGridDefinition& grid) {
+  return grid.Zone() != 0 && grid.Options().Hemisphere == hmUnstated &&
+         grid.FalseNorthing() == kSouthernFalseNorthing;
+}
+
 }  // namespace kestrane

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kestrane/GridDefinition.h"
+
 namespace kestrane {
 
 class TRunNotes {
@@ -33,5 +35,9 @@ public:
 private:
   mutable std::atomic<std::uint64_t> counts_[kKindCount] = {};
 };
+
+// Whether a point north of the equator in `grid` is noted: its zone given by
+// number, with the southern false northing.
+bool NotesNorthernPoints(const TGridDefinition& grid);
 
 }  // namespace kestrane
