@@ -160,18 +160,31 @@ py::tuple TPyGeodesic::Inverse(py::handle lat1, py::handle lon1, py::handle lat2
                                bool signedAzimuths, py::handle threads,
                                const std::string& errors) const {
   const TGeodesic& g = *geodesic_;
-  return ConvertEach<4, 3>({lat1, lon1, lat2, lon2}, {"lat1", "lon1", "lat2", "lon2"}, threads,
-                           errors,
-                           [&g, signedAzimuths](const std::array<long double, 4>& v) {
-                             RequireLatitude("latitude", v[0]);
-                             RequireLatitude("latitude", v[2]);
-                             RequireFinite("longitude", v[1], kDegreeDecimals);
-                             RequireFinite("longitude", v[3], kDegreeDecimals);
-                             const TGeodesicInverse i = g.Inverse(v[0], v[1], v[2], v[3]);
-                             return std::array<long double, 3>{
-                                 i.Distance, ShownAzimuth(i.Azimuth12, signedAzimuths),
-                                 ShownAzimuth(i.Azimuth21, signedAzimuths)};
-                           }).cast<py::tuple>();
+  using TValues = std::array<long double, 4>;
+  using TResults = std::array<long double, 3>;
+  const auto shown = [signedAzimuths](const TGeodesicInverse& i) {
+    return TResults{i.Distance, ShownAzimuth(i.Azimuth12, signedAzimuths),
+                    ShownAzimuth(i.Azimuth21, signedAzimuths)};
+  };
+  return ConvertEach<4, 3>(
+             {lat1, lon1, lat2, lon2}, {"lat1", "lon1", "lat2", "lon2"}, threads, errors,
+             [&g, &shown](const TValues& v) {
+               RequireLatitude("latitude", v[0]);
+               RequireLatitude("latitude", v[2]);
+               RequireFinite("longitude", v[1], kDegreeDecimals);
+               RequireFinite("longitude", v[3], kDegreeDecimals);
+               return shown(g.Inverse(v[0], v[1], v[2], v[3]));
+             },
+             // Many lines at once: their double-precision starts side by side.
+             [&g, &shown](const TValues* v, TResults* r, std::size_t count) {
+               std::array<TGeodesicEnds, kBlockPoints> lines{};
+               std::array<TGeodesicInverse, kBlockPoints> answers;
+               for (std::size_t i = 0; i < count; ++i)
+                 lines[i] = {v[i][0], v[i][1], v[i][2], v[i][3]};
+               g.Inverse(lines.data(), count, answers.data());
+               for (std::size_t i = 0; i < count; ++i) r[i] = shown(answers[i]);
+             })
+      .cast<py::tuple>();
 }
 
 py::tuple TPyGeodesic::Direct(py::handle lat1, py::handle lon1, py::handle azimuth,
