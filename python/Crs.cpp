@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -109,13 +110,13 @@ py::tuple TPyChain::Transform(py::handle a, py::handle b, py::handle c, py::hand
                return TValues{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
              },
              // The chain takes grid to grid several points at a time.
-             [&chain](const TValues* v, TValues* r, std::size_t count) {
+             [&chain](const TValues* v, std::array<double, 3>* r, std::size_t count) {
                std::array<TChainPoint, kBlockPoints> points, converted;
                for (std::size_t i = 0; i < count; ++i) points[i] = {{v[i][0], v[i][1], v[i][2]}, 0};
                chain.Convert(points.data(), count, converted.data());
                for (std::size_t i = 0; i < count; ++i)
-                 r[i] = {converted[i].Coordinates[0], converted[i].Coordinates[1],
-                         converted[i].Coordinates[2]};
+                 for (std::size_t k = 0; k < 3; ++k)
+                   r[i][k] = static_cast<double>(converted[i].Coordinates[k]);
              })
       .cast<py::tuple>();
 }
@@ -176,13 +177,16 @@ py::tuple TPyGeodesic::Inverse(py::handle lat1, py::handle lon1, py::handle lat2
                return shown(g.Inverse(v[0], v[1], v[2], v[3]));
              },
              // Many lines at once: their double-precision starts side by side.
-             [&g, &shown](const TValues* v, TResults* r, std::size_t count) {
-               std::array<TGeodesicEnds, kBlockPoints> lines{};
+             [&g, &shown](const TValues* v, std::array<double, 3>* r, std::size_t count) {
+               static_assert(sizeof(TGeodesicEnds) == sizeof(TValues));
+               std::array<TGeodesicEnds, kBlockPoints> lines;
                std::array<TGeodesicInverse, kBlockPoints> answers;
-               for (std::size_t i = 0; i < count; ++i)
-                 lines[i] = {v[i][0], v[i][1], v[i][2], v[i][3]};
+               std::memcpy(lines.data(), v, count * sizeof(TValues));  // the same four values
                g.Inverse(lines.data(), count, answers.data());
-               for (std::size_t i = 0; i < count; ++i) r[i] = shown(answers[i]);
+               for (std::size_t i = 0; i < count; ++i) {
+                 const TResults shownAnswer = shown(answers[i]);
+                 for (std::size_t k = 0; k < 3; ++k) r[i][k] = static_cast<double>(shownAnswer[k]);
+               }
              })
       .cast<py::tuple>();
 }
