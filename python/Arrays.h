@@ -127,8 +127,9 @@ private:
 // NaN.
 //
 // convertBlock, where given, converts a block of up to kBlockPoints points at
-// once, each as convert converts it, bit for bit (convertBlock(values,
-// results, count)), and throws where any of them has no answer: that block
+// once, each as convert converts it, bit for bit, into the outputs' doubles
+// (convertBlock(values, results, count), results std::array<double, N>), and
+// throws where any of them has no answer: that block
 // (or one with a masked point) is then converted point by point, so that each
 // point is reported as convert reports it.
 template <std::size_t K, std::size_t N, class Convert, class ConvertBlock = std::nullptr_t>
@@ -173,7 +174,7 @@ py::object ConvertEach(const std::array<py::handle, K>& values, std::array<const
         inputs.Loop().ForEach(begin, end, one);
       } else {
         std::array<std::array<long double, K>, kBlockPoints> block;
-        std::array<std::array<long double, N>, kBlockPoints> results;
+        std::array<std::array<double, N>, kBlockPoints> results;
         std::size_t first = begin, filled = 0;
         bool masked = false, stopped = false;
         // The block converted, or point by point; false where the chunk stops.
@@ -189,7 +190,7 @@ py::object ConvertEach(const std::array<py::handle, K>& values, std::array<const
           if (converted) {
             for (std::size_t j = 0; j < filled; ++j)
               for (std::size_t k = 0; k < N; ++k)
-                out[k][first + j] = static_cast<double>(results[j][k]);
+                out[k][first + j] = results[j][k];
           } else {
             for (std::size_t j = 0; j < filled && !stopped; ++j)
               stopped = !one(first + j, block[j]);

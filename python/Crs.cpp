@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -174,13 +175,13 @@ py::tuple TPyChain::Transform(py::handle a, py::handle b, py::handle c, py::hand
                return TValues{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
              },
              // The chain takes grid to grid several points at a time.
-             [&chain](const TValues* v, TValues* r, std::size_t count) {
+             [&chain](const TValues* v, std::array<double, 3>* r, std::size_t count) {
                std::array<TChainPoint, kBlockPoints> points, converted;
                for (std::size_t i = 0; i < count; ++i) points[i] = {{v[i][0], v[i][1], v[i][2]}, 0};
                chain.Convert(points.data(), count, converted.data());
                for (std::size_t i = 0; i < count; ++i)
-                 r[i] = {converted[i].Coordinates[0], converted[i].Coordinates[1],
-                         converted[i].Coordinates[2]};
+                 for (std::size_t k = 0; k < 3; ++k)
+                   r[i][k] = static_cast<double>(converted[i].Coordinates[k]);
              })
       .cast<py::tuple>();
 }
@@ -245,18 +246,34 @@ py::tuple TPyGeodesic::Inverse(py::handle lat1, py::handle lon1, py::handle lat2
                                bool signedAzimuths, py::handle threads,
                                const std::string& errors) const {
   const TGeodesic& g = *geodesic_;
-  return ConvertEach<4, 3>({lat1, lon1, lat2, lon2}, {"lat1", "lon1", "lat2", "lon2"}, threads,
-                           errors,
-                           [&g, signedAzimuths](const std::array<long double, 4>& v) {
-                             RequireLatitude("latitude", v[0]);
-                             RequireLatitude("latitude", v[2]);
-                             RequireFinite("longitude", v[1], kDegreeDecimals);
-                             RequireFinite("longitude", v[3], kDegreeDecimals);
-                             const TGeodesicInverse i = g.Inverse(v[0], v[1], v[2], v[3]);
-                             return std::array<long double, 3>{
-                                 i.Distance, ShownAzimuth(i.Azimuth12, signedAzimuths),
-                                 ShownAzimuth(i.Azimuth21, signedAzimuths)};
-                           }).cast<py::tuple>();
+  using TValues = std::array<long double, 4>;
+  using TResults = std::array<long double, 3>;
+  const auto shown = [signedAzimuths](const TGeodesicInverse& i) {
+    return TResults{i.Distance, ShownAzimuth(i.Azimuth12, signedAzimuths),
+                    ShownAzimuth(i.Azimuth21, signedAzimuths)};
+  };
+  return ConvertEach<4, 3>(
+             {lat1, lon1, lat2, lon2}, {"lat1", "lon1", "lat2", "lon2"}, threads, errors,
+             [&g, &shown](const TValues& v) {
+               RequireLatitude("latitude", v[0]);
+               RequireLatitude("latitude", v[2]);
+               RequireFinite("longitude", v[1], kDegreeDecimals);
+               RequireFinite("longitude", v[3], kDegreeDecimals);
+               return shown(g.Inverse(v[0], v[1], v[2], v[3]));
+             },
+             // Many lines at once: their double-precision starts side by side.
+             [&g, &shown](const TValues* v, std::array<double, 3>* r, std::size_t count) {
+               static_assert(sizeof(TGeodesicEnds) == sizeof(TValues));
+               std::array<TGeodesicEnds, kBlockPoints> lines;
+               std::array<TGeodesicInverse, kBlockPoints> answers;
+               std::memcpy(lines.data(), v, count * sizeof(TValues));  // the same four values
+               g.Inverse(lines.data(), count, answers.data());
+               for (std::size_t i = 0; i < count; ++i) {
+                 const TResults shownAnswer = shown(answers[i]);
+                 for (std::size_t k = 0; k < 3; ++k) r[i][k] = static_cast<double>(shownAnswer[k]);
+               }
+             })
+      .cast<py::tuple>();
 }
 
 py::tuple TPyGeodesic::Direct(py::handle lat1, py::handle lon1, py::handle azimuth,

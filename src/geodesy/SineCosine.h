@@ -16,7 +16,10 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <type_traits>
 #include <utility>
+
+#include "platform/DoubleLanes.h"
 
 namespace kestrane {
 
@@ -28,10 +31,14 @@ struct TSinhCosh {
   long double Sinh, Cosh;
 };
 
-// A sine and cosine in double precision, for what needs only double's digits.
-struct TSinCosDouble {
-  double Sin, Cos;
+// A sine and cosine in double precision, for what needs only double's digits:
+// of one angle, or of several side by side (TDoubleLanes; the double-precision
+// functions below are written once for either, platform/DoubleLanes.h).
+template <class T>
+struct TSinCosOf {
+  T Sin, Cos;
 };
+using TSinCosDouble = TSinCosOf<double>;
 
 // A table entry: an angle (or area) as the sum of two, and its cosine (or cosh).
 struct TTableAngle {
@@ -280,8 +287,9 @@ inline TSinCos SmallSinCosKernel(long double r) {
 }
 
 // The same in double precision: to r⁷ and r⁸ (below 2^-57 of the result).
-inline TSinCosDouble SmallSinCosKernelDouble(double r) {
-  const double z = r * r;
+template <class T>
+inline TSinCosOf<T> SmallSinCosKernelDouble(T r) {
+  const T z = r * r;
   return {r - r * z * (1.0 / 6 - z * (1.0 / 120 - z * (1.0 / 5040))),
           1 - z * (0.5 - z * (1.0 / 24 - z * (1.0 / 720 - z * (1.0 / 40320))))};
 }
@@ -524,8 +532,9 @@ inline TSinCos RotateBy(TSinCos a, long double d) {
 }
 
 // sin and cos of a + d from those of a in double precision, |d| ≤ 1/32.
-inline TSinCosDouble RotateBySmallDouble(TSinCosDouble a, double d) {
-  const TSinCosDouble sd = SmallSinCosKernelDouble(d);
+template <class T>
+inline TSinCosOf<T> RotateBySmallDouble(std::type_identity_t<TSinCosOf<T>> a, T d) {
+  const TSinCosOf<T> sd = SmallSinCosKernelDouble(d);
   return {a.Sin * sd.Cos + a.Cos * sd.Sin, a.Cos * sd.Cos - a.Sin * sd.Sin};
 }
 
@@ -551,11 +560,16 @@ inline TSinhCosh RotateBy(TSinhCosh a, long double d) {
 // sin θ cos θk − cos θ sin θk = (sin θ − sin θk)·cos θk − sin θk·(cos θ − cos θk),
 // whose two differences are exact, by the arcsine series to x⁹ (|θ − θk| ≤ 0.0111,
 // so the first term left out is below 2^-74 of θ − θk).
+//
+// The octant is put back by value rather than by branches, which random
+// angles mispredict, and the signs are read from the doubles of the sine and
+// cosine (which keep them, ±0 too), since std::signbit of a long double waits
+// for the x87 unit's status word: half the time in all.
 inline long double AngleOf(TSinCos s) {
   using namespace trig_detail;
-  long double small = std::fabs(s.Sin), large = std::fabs(s.Cos);
-  const bool steep = small > large;
-  if (steep) std::swap(small, large);
+  const long double size = std::fabs(s.Sin), other = std::fabs(s.Cos);
+  const bool steep = size > other;
+  const long double small = steep ? other : size, large = steep ? size : other;
   if (!(small <= 0.71L)) return atan2l(s.Sin, s.Cos);  // not a sine and cosine, or NaN
   const int k = static_cast<int>(static_cast<double>(small) * 64 + 0.5);
   const TTableAngle& entry = kArcSineTable[k];
@@ -591,33 +605,67 @@ inline long double AreaOf(TSinhCosh h) {
 // AngleOf in double precision, for what needs only double's digits (the
 // first steps of an iteration): the same table and the arcsine series to x⁷,
 // whose first term left out is below 2^-56 of θ − θk; within 2 ulps of atan2.
-inline double AngleOfDouble(double sine, double cosine) {
+// Of lanes, each lane reads its own row of the table, and a lane that holds no
+// sine and cosine takes atan2.
+template <class T>
+inline T AngleOfDouble(T sine, std::type_identity_t<T> cosine) {
   using namespace trig_detail;
-  double small = std::fabs(sine), large = std::fabs(cosine);
-  const bool steep = small > large;
-  if (steep) std::swap(small, large);
-  if (!(small <= 0.71)) return std::atan2(sine, cosine);  // not a sine and cosine, or NaN
-  const int k = static_cast<int>(small * 64 + 0.5);
-  const TTableAngleDouble& entry = kArcSineTableDouble[static_cast<std::size_t>(k)];
-  const double sinK = k * 0x1p-6;
-  const double d = (small - sinK) * entry.Cos - sinK * (large - entry.Cos);
-  const double z = d * d;
-  const double rest = d + d * z * (1.0 / 6 + z * (3.0 / 40 + z * (5.0 / 112)));
-  double angle = entry.Angle + rest;
+  const T size = Abs(sine), other = Abs(cosine);
+  const TMaskOf<T> steep = size > other;
+  const T small = Select(steep, other, size), large = Select(steep, size, other);
+  const TMaskOf<T> tabled = small <= 0.71;  // else not a sine and cosine, or NaN
+  T sinK, entryAngle, entryCos;
+  if constexpr (std::is_same_v<T, double>) {
+    if (!tabled) return std::atan2(sine, cosine);
+    const int k = static_cast<int>(small * 64 + 0.5);
+    const TTableAngleDouble& entry = kArcSineTableDouble[static_cast<std::size_t>(k)];
+    sinK = k * 0x1p-6, entryAngle = entry.Angle, entryCos = entry.Cos;
+  } else {
+    double k[kDoubleLanes], angles[kDoubleLanes], cosines[kDoubleLanes];
+    for (int l = 0; l < kDoubleLanes; ++l) {
+      const int row = Lane(tabled, l) ? static_cast<int>(Lane(small, l) * 64 + 0.5) : 0;
+      const TTableAngleDouble& entry = kArcSineTableDouble[static_cast<std::size_t>(row)];
+      k[l] = row * 0x1p-6, angles[l] = entry.Angle, cosines[l] = entry.Cos;
+    }
+    sinK = LoadLanes(k), entryAngle = LoadLanes(angles), entryCos = LoadLanes(cosines);
+  }
+  const T d = (small - sinK) * entryCos - sinK * (large - entryCos);
+  const T z = d * d;
+  const T rest = d + d * z * (1.0 / 6 + z * (3.0 / 40 + z * (5.0 / 112)));
+  T angle = entryAngle + rest;
   constexpr double kHalfPiDouble = 1.5707963267948966, kPiDouble = 3.141592653589793;
-  if (steep) angle = kHalfPiDouble - angle;
-  if (std::signbit(cosine)) angle = kPiDouble - angle;
-  return std::signbit(sine) ? -angle : angle;
+  angle = Select(steep, kHalfPiDouble - angle, angle);
+  angle = Select(SignBit(cosine), kPiDouble - angle, angle);
+  angle = Select(SignBit(sine), -angle, angle);
+  if constexpr (!std::is_same_v<T, double>) {
+    if (!All(tabled)) {
+      for (int l = 0; l < kDoubleLanes; ++l)
+        if (!Lane(tabled, l)) SetLane(angle, l, std::atan2(Lane(sine, l), Lane(cosine, l)));
+    }
+  }
+  return angle;
 }
 
 // atan2 in double precision from AngleOfDouble; zero, infinite, NaN and
 // extreme arguments go to atan2.
-inline double Atan2Double(double y, double x) {
-  const double ax = std::fabs(x), ay = std::fabs(y);
-  const double size = ax > ay ? ax : ay;
-  if (!(size >= 0x1p-500 && size <= 0x1p500)) return std::atan2(y, x);
-  const double inverse = 1 / std::sqrt(x * x + y * y);
-  return AngleOfDouble(y * inverse, x * inverse);
+template <class T>
+inline T Atan2Double(T y, std::type_identity_t<T> x) {
+  const T ax = Abs(x), ay = Abs(y);
+  const T size = Select(ax > ay, ax, ay);
+  const TMaskOf<T> scaled = And(size >= 0x1p-500, size <= 0x1p500);
+  if constexpr (std::is_same_v<T, double>) {
+    if (!scaled) return std::atan2(y, x);
+    const double inverse = 1 / std::sqrt(x * x + y * y);
+    return AngleOfDouble(y * inverse, x * inverse);
+  } else {
+    const T inverse = 1 / Sqrt(Select(scaled, x * x + y * y, EveryLane<T>(1)));
+    T angle = AngleOfDouble(y * inverse, x * inverse);
+    if (!All(scaled)) {
+      for (int l = 0; l < kDoubleLanes; ++l)
+        if (!Lane(scaled, l)) SetLane(angle, l, std::atan2(Lane(y, l), Lane(x, l)));
+    }
+    return angle;
+  }
 }
 
 // atan2(y, x) in (−π, π]: the angle of (x, y) scaled to a unit vector. Zero,
@@ -644,11 +692,15 @@ inline long double Atan2OfSmall(long double y, long double x) {
 }
 
 // The same in double precision, the series to t⁹ (below 2^-63 of t).
-inline double Atan2OfSmallDouble(double y, double x) {
-  if (!(x > 0 && std::fabs(y) <= x * 0x1p-6)) return Atan2Double(y, x);
-  const double t = y / x, z = t * t;
-  if (t == 0) return t;  // ±0 as it stands
-  return t - t * z * (1.0 / 3 - z * (1.0 / 5 - z * (1.0 / 7 - z * (1.0 / 9))));
+template <class T>
+inline T Atan2OfSmallDouble(T y, std::type_identity_t<T> x) {
+  const TMaskOf<T> small = And(x > 0, Abs(y) <= x * 0x1p-6);
+  if (!Any(small)) return Atan2Double(y, x);
+  const T t = y / Select(small, x, EveryLane<T>(1)), z = t * t;
+  T angle = Select(t == 0, t,  // ±0 as it stands
+                   t - t * z * (1.0 / 3 - z * (1.0 / 5 - z * (1.0 / 7 - z * (1.0 / 9)))));
+  if (!All(small)) angle = Select(small, angle, Atan2Double(y, x));
+  return angle;
 }
 
 }  // namespace kestrane

@@ -15,6 +15,7 @@
 
 #include "geodesy/Ntv2TestFile.h"
 #include "kestrane/Longitude.h"
+#include "platform/DoubleLanes.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -490,10 +491,11 @@ TEST(DatumChain, ConvertsOnSeveralThreadsAsOnOne) {
 
 // Many points at once are converted as each alone, to the last bit, whether
 // they go side by side by the shift of the grid (MGA94 to MGA2020, in a zone
-// or each in its own), alone where that shift does not reach them (far
-// outside the zone, near a pole, no height, a zone that is none), or every
-// one alone (a chain of no such shift); and the first point without an
-// answer throws as it does alone, after the points before it.
+// or each in its own; the lanes built for AVX and without), alone where that
+// shift does not reach them (far outside the zone, near a pole, no height, a
+// zone that is none), or every one alone (a chain of no such shift); and the
+// first point without an answer throws as it does alone, after the points
+// before it.
 TEST(DatumChain, ConvertsManyPointsAsEachAlone) {
   InitFloatEnvironment();
   TDatumChainOptions inZone = Options(dmGDA94, dmGDA2020, ctGrid, ctGrid);
@@ -505,28 +507,34 @@ TEST(DatumChain, ConvertsManyPointsAsEachAlone) {
   std::uniform_real_distribution<double> easting(150000, 850000), northing(1000000, 9900000),
       latitude(-80, 80), longitude(110, 160);
   const auto sameBits = [](long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; };
-  for (const TDatumChainOptions& o : chains) {
-    const TDatumChain chain(o);
-    std::vector<TChainPoint> points;
-    for (int i = 0; i < 1003; ++i) {  // not a whole number of lanes
-      TChainPoint p = o.In == ctGrid ? TChainPoint{easting(random), northing(random), 50, 56}
-                                     : TChainPoint{latitude(random), longitude(random), 50};
-      if (o.In == ctGrid && i % 7 == 3) p.Coordinates[0] = 4.5e6L;  // some 20° east
-      if (o.In == ctGrid && i % 11 == 5) p.Coordinates[1] = 1.95e7L;  // near the north pole
-      if (i % 13 == 8) p.Coordinates[2] = 2e5L;  // beyond the shift's heights
-      points.push_back(p);
-    }
-    std::vector<TChainPoint> many(points.size());
-    chain.Convert(points.data(), points.size(), many.data());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const TChainPoint alone = chain.Convert(points[i]);
-      ASSERT_EQ(many[i].Zone, alone.Zone) << i;
-      for (int k = 0; k < 3; ++k)
-        ASSERT_TRUE(sameBits(many[i].Coordinates[k], alone.Coordinates[k]))
-            << "point " << i << " coordinate " << k << ": " << many[i].Coordinates[k] << " alone "
-            << alone.Coordinates[k];
+  const bool avx = UseAvx();
+  for (const bool useAvx : {true, false}) {
+    if (useAvx && !avx) continue;  // no AVX here
+    UseAvx() = useAvx;
+    for (const TDatumChainOptions& o : chains) {
+      const TDatumChain chain(o);
+      std::vector<TChainPoint> points;
+      for (int i = 0; i < 1003; ++i) {  // not a whole number of lanes
+        TChainPoint p = o.In == ctGrid ? TChainPoint{easting(random), northing(random), 50, 56}
+                                       : TChainPoint{latitude(random), longitude(random), 50};
+        if (o.In == ctGrid && i % 7 == 3) p.Coordinates[0] = 4.5e6L;  // some 20° east
+        if (o.In == ctGrid && i % 11 == 5) p.Coordinates[1] = 1.95e7L;  // near the north pole
+        if (i % 13 == 8) p.Coordinates[2] = 2e5L;  // beyond the shift's heights
+        points.push_back(p);
+      }
+      std::vector<TChainPoint> many(points.size());
+      chain.Convert(points.data(), points.size(), many.data());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const TChainPoint alone = chain.Convert(points[i]);
+        ASSERT_EQ(many[i].Zone, alone.Zone) << i;
+        for (int k = 0; k < 3; ++k)
+          ASSERT_TRUE(sameBits(many[i].Coordinates[k], alone.Coordinates[k]))
+              << (useAvx ? "AVX" : "SSE2") << ", point " << i << " coordinate " << k << ": "
+              << many[i].Coordinates[k] << " alone " << alone.Coordinates[k];
+      }
     }
   }
+  UseAvx() = avx;
   // The third of eight points has no answer: its own message, the two before
   // it converted.
   const TDatumChain perPoint(Options(dmGDA94, dmGDA2020, ctGrid, ctGrid));

@@ -4,15 +4,18 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kestrane/Errors.h"
+#include "platform/DoubleLanes.h"
 
 namespace kestrane {
 namespace {
@@ -264,6 +267,60 @@ TEST(Geodesic, RefusesWhatHasNoAnswerNamingTheValue) {
   expectRefusal([] { TGeodesic(TEllipsoid(kWgs84A, 0.02L)); },
                 "flattening 0.0200000000 lies outside 0 to 0.01");
   expectRefusal([&] { TGeodesic(TEllipsoid(kWgs84A, nan)); }, "flattening NAN lies outside 0 to 1");
+}
+
+// Many lines at once are solved as each alone, to the last bit, with the
+// lanes built for AVX and without them: every kind of line of the reference
+// (meridians, the equator, poles, short and nearly antipodal lines, which
+// take ways of their own or go side by side), random lines of the whole
+// earth, coincident points and huge longitudes, in batches that leave a few
+// lanes over. The first line without an answer throws its own refusal, the
+// lines before it solved.
+TEST(GeodesicInverse, SolvesManyLinesAsEachAlone) {
+  const TGeodesic geodesic(TEllipsoid(kWgs84A, kWgs84F));
+  std::vector<TGeodesicEnds> lines;
+  for (const TReferenceLine& r : Reference())
+    if (r.Kind == "inverse") lines.push_back({r.In[0], r.In[1], r.In[2], r.In[3]});
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> lat(-90, 90), lon(-180, 180);
+  for (int i = 0; i < 2000; ++i)
+    lines.push_back({lat(random), lon(random), lat(random), lon(random)});
+  lines.push_back({-33.9L, 151.2L, -33.9L, 151.2L});
+  lines.push_back({10, 20 + 360 * 1e6L, 11, 21 - 720});
+  lines.push_back({0, 0, 0, 179.9L});
+  const auto sameBits = [](long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; };
+  const bool avx = UseAvx();
+  for (const bool useAvx : {true, false}) {
+    if (useAvx && !avx) continue;  // no AVX here
+    UseAvx() = useAvx;
+    std::vector<TGeodesicInverse> many(lines.size());
+    geodesic.Inverse(lines.data(), lines.size(), many.data());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const TGeodesicEnds& l = lines[i];
+      const TGeodesicInverse alone =
+          geodesic.Inverse(l.Latitude1, l.Longitude1, l.Latitude2, l.Longitude2);
+      ASSERT_TRUE(sameBits(many[i].Distance, alone.Distance) &&
+                  sameBits(many[i].Azimuth12, alone.Azimuth12) &&
+                  sameBits(many[i].Azimuth2, alone.Azimuth2) &&
+                  sameBits(many[i].Azimuth21, alone.Azimuth21))
+          << (useAvx ? "AVX" : "SSE2") << ", line " << i << ": " << static_cast<double>(l.Latitude1)
+          << " " << static_cast<double>(l.Longitude1) << " " << static_cast<double>(l.Latitude2)
+          << " " << static_cast<double>(l.Longitude2);
+    }
+  }
+  UseAvx() = avx;
+  std::vector<TGeodesicEnds> bad(lines.begin(), lines.begin() + 40);
+  bad[37].Latitude2 = 90.5L;
+  std::vector<TGeodesicInverse> many(bad.size());
+  try {
+    geodesic.Inverse(bad.data(), bad.size(), many.data());
+    ADD_FAILURE() << "no refusal";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "latitude 90.500000000 lies beyond 90 degrees");
+  }
+  const TGeodesicEnds& l = bad[36];
+  EXPECT_EQ(many[36].Distance,
+            geodesic.Inverse(l.Latitude1, l.Longitude1, l.Latitude2, l.Longitude2).Distance);
 }
 
 // Huge longitudes are reduced exactly, and a sphere has no astroid.

@@ -7,11 +7,13 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kestrane {
 namespace {
@@ -195,6 +197,57 @@ TEST(SineCosine, TheDoubleAngleIsWithinTwoUlpsOfAtan2) {
                              {1e300, -1e300}}) {
     EXPECT_EQ(Atan2Double(y, x), std::atan2(y, x)) << y << ", " << x;
     EXPECT_EQ(std::signbit(Atan2Double(y, x)), std::signbit(std::atan2(y, x)));
+  }
+}
+
+// The double-precision functions of four lanes give each lane what the lone
+// value gets, to the last bit, built for every processor and for AVX alike:
+// random angles of every octant, vectors of any size, the small angles of
+// the series and those beyond it, and the special values (±0, the axes, 0 and
+// the extremes that atan2 takes), which go to the C library lane by lane.
+struct TLanesOf4 {
+  TDoubleLanes AngleOf, Atan2, Atan2OfSmall;
+  TSinCosOf<TDoubleLanes> Turned;
+};
+TLanesOf4 LanesOf4(const double* y, const double* x, const double* d) {
+  const TDoubleLanes ys = LoadLanes(y), xs = LoadLanes(x), ds = LoadLanes(d);
+  return {AngleOfDouble(ys, xs), Atan2Double(ys, xs), Atan2OfSmallDouble(ys, xs),
+          RotateBySmallDouble<TDoubleLanes>({ys, xs}, ds)};
+}
+KESTRANE_AVX_KERNEL TLanesOf4 LanesOf4Avx(const double* y, const double* x, const double* d) {
+  return LanesOf4(y, x, d);
+}
+
+TEST(SineCosine, TheDoubleFunctionsOfLanesAreEachLanesAlone) {
+  std::mt19937_64 random(44);
+  std::uniform_real_distribution<double> angle(-3.2, 3.2), scale(-30, 30), small(-0.03, 0.03);
+  std::vector<std::pair<double, double>> points = {
+      {0.0, 1.0}, {-0.0, 1.0}, {1.0, 0.0},    {0.0, -1.0},     {-0.0, -1.0},
+      {-1.0, -0.0}, {0.0, 0.0}, {1e-300, 1.0}, {1e300, -1e300}, {1e-3, 1.0}};
+  for (int i = 0; i < 40000; ++i) {
+    const double a = angle(random), r = i % 2 ? 1 : std::exp2(scale(random));
+    points.push_back({std::sin(a) * r, std::cos(a) * r});
+    if (i % 4 == 0) points.push_back({small(random), 1});  // the series of Atan2OfSmallDouble
+  }
+  while (points.size() % kDoubleLanes) points.push_back({0.5, 0.5});
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const bool avx : {false, true}) {
+    if (avx && !UseAvx()) continue;  // no AVX here
+    for (std::size_t i = 0; i < points.size(); i += kDoubleLanes) {
+      double y[kDoubleLanes], x[kDoubleLanes], d[kDoubleLanes];
+      for (int l = 0; l < kDoubleLanes; ++l)
+        y[l] = points[i + l].first, x[l] = points[i + l].second, d[l] = y[l] * 0.03;
+      const TLanesOf4 lanes = avx ? LanesOf4Avx(y, x, d) : LanesOf4(y, x, d);
+      for (int l = 0; l < kDoubleLanes; ++l) {
+        SCOPED_TRACE(std::to_string(y[l]) + ", " + std::to_string(x[l]) + (avx ? " (AVX)" : ""));
+        const TSinCosDouble turned = RotateBySmallDouble({y[l], x[l]}, d[l]);
+        ASSERT_TRUE(same(Lane(lanes.AngleOf, l), AngleOfDouble(y[l], x[l])));
+        ASSERT_TRUE(same(Lane(lanes.Atan2, l), Atan2Double(y[l], x[l])));
+        ASSERT_TRUE(same(Lane(lanes.Atan2OfSmall, l), Atan2OfSmallDouble(y[l], x[l])));
+        ASSERT_TRUE(same(Lane(lanes.Turned.Sin, l), turned.Sin));
+        ASSERT_TRUE(same(Lane(lanes.Turned.Cos, l), turned.Cos));
+      }
+    }
   }
 }
 

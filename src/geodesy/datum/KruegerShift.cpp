@@ -169,7 +169,7 @@ template <class T>
   const T sinPhi = sinChi + (cosChi * latitudeTurn.Sin - sinChi * latitudeTurn.Vers);
   const T cosPhi = cosChi - (sinChi * latitudeTurn.Sin + cosChi * latitudeTurn.Vers);
 
-  TShiftChangeOf<T> change;
+  TShiftChangeOf<T> change{};
   const TShiftPointOf<T> point{
       sinPhi, cosPhi, sinCentralMeridian * cosOmega + cosCentralMeridian * sinOmega,
       cosCentralMeridian * cosOmega - sinCentralMeridian * sinOmega, height};
@@ -204,6 +204,17 @@ bool TKruegerGridShift::Shift(long double& easting, long double& northing, long 
 }
 
 void TKruegerGridShift::Shift(TGridShiftLanes& lanes) const {
+  if (UseAvx())
+    ShiftLanesAvx(lanes);
+  else
+    ShiftLanes(lanes);
+}
+
+KESTRANE_AVX_KERNEL void TKruegerGridShift::ShiftLanesAvx(TGridShiftLanes& lanes) const {
+  ShiftLanes(lanes);
+}
+
+void TKruegerGridShift::ShiftLanes(TGridShiftLanes& lanes) const {
   // A point out of reach is worked as one at the origin, which raises no
   // flag, and left as it is.
   TDoubleLanes xi{}, eta{}, height{}, sinMeridian{}, cosMeridian{};

@@ -62,6 +62,9 @@ public:
   void Shift(TGridShiftLanes& lanes) const;
 
 private:
+  // Shift of lanes, and the same built for AVX (platform/DoubleLanes.h).
+  void ShiftLanes(TGridShiftLanes& lanes) const;
+  void ShiftLanesAvx(TGridShiftLanes& lanes) const;
   // Whether a point lies within reach (above), and its ξ and η there.
   bool InReach(long double easting, long double northing, long double height, double& xi,
                double& eta) const;

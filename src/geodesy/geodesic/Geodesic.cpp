@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "geodesy/geodesic/GeodesicSeries.h"
 #include "kestrane/Longitude.h"
 #include "geodesy/Refusals.h"
 #include "geodesy/SineCosine.h"
+#include "platform/DoubleLanes.h"
 #include "platform/FloatEnvironment.h"
 
 namespace kestrane {
@@ -25,25 +28,62 @@ constexpr long double kEpsilon = std::numeric_limits<long double>::epsilon();  /
 // The largest flattening taken: up to f = 0.01 the terms that order 7 leaves out,
 // of order n⁸ and ε⁸, stay below 4e-19 of the result; beyond, they do not.
 constexpr long double kMaxFlattening = 0.01L;
+// Lines solved together by the inverse problem over many lines.
+constexpr std::size_t kGeodesicBatch = 32;
 
-// The two precisions' square root, angle of a vector, and the smallest cosine
-// of latitude taken: a pole is the limit along its own meridian, and the
-// square of that cosine is still a normal number.
-inline long double SquareRoot(long double x) { return sqrtl(x); }
-inline double SquareRoot(double x) { return std::sqrt(x); }
+// The arithmetic of a trial azimuth's line runs in extended precision
+// (long double), in double precision on one line (double), or in double
+// precision on several lines side by side (TDoubleLanes, one in each lane,
+// platform/DoubleLanes.h), each lane's arithmetic that of its line alone.
+// TScalarOf<T> is the type of one of T's numbers, TDoubleOf<T> that of its
+// double-precision work.
+template <class T>
+struct TPrecision {
+  using Scalar = T;
+  using Double = double;
+};
+template <>
+struct TPrecision<TDoubleLanes> {
+  using Scalar = double;
+  using Double = TDoubleLanes;
+};
+template <class T>
+using TScalarOf = typename TPrecision<T>::Scalar;
+template <class T>
+using TDoubleOf = typename TPrecision<T>::Double;
+
+// x as a T (rounded to double for double and the lanes, in every lane).
+template <class T>
+inline T Constant(long double x) {
+  return static_cast<T>(x);
+}
+template <>
+inline TDoubleLanes Constant<TDoubleLanes>(long double x) {
+  return EveryLane<TDoubleLanes>(static_cast<double>(x));
+}
+inline double ToDouble(long double x) { return static_cast<double>(x); }
+inline double ToDouble(double x) { return x; }
+inline const TDoubleLanes& ToDouble(const TDoubleLanes& x) { return x; }
+
 // The angle of a vector within rounding of unit length: made a unit vector
 // to the last digit without a square root (NormalizeNearUnit), then read.
 inline long double UnitVectorAngle(long double y, long double x) {
   const long double r = (3 - (x * x + y * y)) / 2;
   return AngleOf({y * r, x * r});
 }
-inline double UnitVectorAngle(double y, double x) {
-  const double r = (3 - (x * x + y * y)) / 2;
+template <class T>
+inline T UnitVectorAngle(const T& y, const T& x) {
+  const T r = (3 - (x * x + y * y)) / 2;
   return AngleOfDouble(y * r, x * r);
 }
 // η, small near the root: its series (Atan2OfSmall).
 inline long double SmallVectorAngle(long double y, long double x) { return Atan2OfSmall(y, x); }
-inline double SmallVectorAngle(double y, double x) { return Atan2OfSmallDouble(y, x); }
+template <class T>
+inline T SmallVectorAngle(const T& y, const T& x) {
+  return Atan2OfSmallDouble(y, x);
+}
+// The smallest cosine of latitude taken: a pole is the limit along its own
+// meridian, and the square of that cosine is still a normal number.
 template <class T>
 inline constexpr T kTiny = 0;
 template <>
@@ -70,7 +110,7 @@ inline void NormalizeNearUnit(long double& s, long double& c) {
 template <int N, class T>
 [[gnu::always_inline]] inline T SineSum(const T* c, T s, T k) {
   const T x = 2 * (k - s) * (k + s);  // 2 cos 2σ
-  T b1 = 0, b2 = 0;
+  T b1{}, b2{};
 #pragma GCC unroll 12
   for (int l = N; l >= 1; --l) {
     const T b0 = c[l] + x * b1 - b2;
@@ -110,7 +150,7 @@ struct TEnds {
 // sin α1 cos β1), from Clairaut's equation.
 template <class T>
 T SinAzimuth2(const TEnds<T>& e, T salp1, T salp0) {
-  return e.Cbet2 != e.Cbet1 ? salp0 * e.InverseCbet2 : salp1;
+  return Select(e.Cbet2 != e.Cbet1, salp0 * e.InverseCbet2, salp1);
 }
 
 // cos α2 ≥ 0 of the geodesic from β1 with azimuth α1 at its northward crossing
@@ -119,11 +159,11 @@ T SinAzimuth2(const TEnds<T>& e, T salp1, T salp0) {
 template <class T>
 T CosAzimuth2(T calp1, const TEnds<T>& e) {
   const T sbet1 = e.Sbet1, cbet1 = e.Cbet1, sbet2 = e.Sbet2, cbet2 = e.Cbet2;
-  if (cbet2 == cbet1 && std::fabs(sbet2) == -sbet1) return std::fabs(calp1);
-  const T square =
-      (calp1 * cbet1) * (calp1 * cbet1) +
-      (cbet1 < -sbet1 ? (cbet2 - cbet1) * (cbet1 + cbet2) : (sbet1 - sbet2) * (sbet1 + sbet2));
-  return SquareRoot(std::max(T(0), square)) * e.InverseCbet2;
+  const T square = (calp1 * cbet1) * (calp1 * cbet1) +
+                   Select(cbet1 < -sbet1, (cbet2 - cbet1) * (cbet1 + cbet2),
+                          (sbet1 - sbet2) * (sbet1 + sbet2));
+  return Select(And(cbet2 == cbet1, Abs(sbet2) == -sbet1), Abs(calp1),
+                Sqrt(Max(T{}, square)) * e.InverseCbet2);
 }
 
 // The azimuth opposite one in [0°, 360°).
@@ -161,22 +201,22 @@ template <class T, int N, bool WithI2>
 [[gnu::always_inline]] inline TDistanceSeries<T, N> DistanceSeries(T eps) {
   TDistanceSeries<T, N> s;
   const T eps2 = eps * eps;
-  T p1 = 0, p2 = 0;
+  T p1{}, p2{};
 #pragma GCC unroll 12
   for (int i = N / 2 * 2; i >= 0; i -= 2) {
-    p1 = p1 * eps2 + static_cast<T>(gs::kA1[i]);
-    if (WithI2) p2 = p2 * eps2 + static_cast<T>(gs::kA2[i]);
+    p1 = p1 * eps2 + Constant<T>(gs::kA1[i]);
+    if (WithI2) p2 = p2 * eps2 + Constant<T>(gs::kA2[i]);
   }
   s.A1 = p1 / (1 - eps);
   s.A2 = p2 * (1 - eps);
-  T power = 1;
+  T power = Constant<T>(1);
 #pragma GCC unroll 12
   for (int l = 1; l <= N; ++l) {
     power *= eps;
-    T c1 = 0, c2 = 0;
+    T c1{}, c2{};
     for (int i = l + (N - l) / 2 * 2; i >= l; i -= 2) {
-      c1 = c1 * eps2 + static_cast<T>(gs::kC1[l][i]);
-      if (WithI2) c2 = c2 * eps2 + static_cast<T>(gs::kC2[l][i]);
+      c1 = c1 * eps2 + Constant<T>(gs::kC1[l][i]);
+      if (WithI2) c2 = c2 * eps2 + Constant<T>(gs::kC2[l][i]);
     }
     s.C1[l] = c1 * power;
     s.C2[l] = c2 * power;
@@ -192,25 +232,26 @@ constexpr int kDerivativeOrder = 4;
 // I3 = A3 (σ + B3(σ)), eq. (8), as σ + δ3(σ): δ3 = (A3 − 1) σ + A3 B3(σ) is of
 // order ε and enters λ12 times f, so that double precision carries it to
 // 1e-21 of a radian, and the extended arithmetic keeps only σ. A3 − 1 and
-// C3_l of one geodesic, of its ε (A3 is 1 + ε times a series in ε).
-template <int Order>
+// C3_l of one geodesic, of its ε (A3 is 1 + ε times a series in ε); D is
+// double or TDoubleLanes.
+template <int Order, class D>
 struct TThirdSeries {
-  double A3Less1, C3[Order];
+  D A3Less1, C3[Order];
 };
 
-template <int Order>
-[[gnu::always_inline]] inline TThirdSeries<Order> ThirdSeries(
-    const TSeriesCoefficients<double, Order>& c, double eps) {
-  TThirdSeries<Order> s;
-  double a3 = 0;
+template <int Order, class D>
+[[gnu::always_inline]] inline TThirdSeries<Order, D> ThirdSeries(
+    const TSeriesCoefficients<double, Order>& c, D eps) {
+  TThirdSeries<Order, D> s;
+  D a3{};
 #pragma GCC unroll 12
   for (int i = Order - 1; i >= 1; --i) a3 = a3 * eps + c.A3x[i];
   s.A3Less1 = a3 * eps;
-  double power = 1;
+  D power = Constant<D>(1);
 #pragma GCC unroll 12
   for (int l = 1; l < Order; ++l) {
     power *= eps;
-    double c3 = 0;
+    D c3{};
     for (int i = Order - 1; i >= l; --i) c3 = c3 * eps + c.C3x[l][i];
     s.C3[l] = c3 * power;
   }
@@ -219,12 +260,12 @@ template <int Order>
 
 // δ3(σ2) − δ3(σ1) over σ12 (σ1, σ2 by sine and cosine).
 template <int Order, class T>
-[[gnu::always_inline]] inline double ThirdDelta(const TThirdSeries<Order>& t, T sig12, T ssig1,
-                                                T csig1, T ssig2, T csig2) {
-  const double b3 =
-      SineSum<Order - 1>(t.C3, static_cast<double>(ssig2), static_cast<double>(csig2)) -
-      SineSum<Order - 1>(t.C3, static_cast<double>(ssig1), static_cast<double>(csig1));
-  return t.A3Less1 * static_cast<double>(sig12) + (1 + t.A3Less1) * b3;
+[[gnu::always_inline]] inline TDoubleOf<T> ThirdDelta(const TThirdSeries<Order, TDoubleOf<T>>& t,
+                                                      T sig12, T ssig1, T csig1, T ssig2,
+                                                      T csig2) {
+  const TDoubleOf<T> b3 = SineSum<Order - 1>(t.C3, ToDouble(ssig2), ToDouble(csig2)) -
+                          SineSum<Order - 1>(t.C3, ToDouble(ssig1), ToDouble(csig1));
+  return t.A3Less1 * ToDouble(sig12) + (1 + t.A3Less1) * b3;
 }
 
 // The geodesic through point 1 with a trial azimuth, to its crossing of
@@ -268,15 +309,16 @@ long double DistanceOverB(const TLine<long double>& line) {
 // WithDerivative, its derivative in α1 from the reduced length, or 0 where
 // there is none (cos α2 = 0). The same arithmetic in either precision.
 template <bool WithDerivative, class T, int Order>
-T Lambda12(const TSeriesCoefficients<T, Order>& c, const TSeriesCoefficients<double, Order>& cd,
-           TLine<T>& line, const TEnds<T>& e, T salp1, T calp1, T& derivative) {
+T Lambda12(const TSeriesCoefficients<TScalarOf<T>, Order>& c,
+           const TSeriesCoefficients<double, Order>& cd, TLine<T>& line, const TEnds<T>& e,
+           T salp1, T calp1, T& derivative) {
   const T sbet1 = e.Sbet1, cbet1 = e.Cbet1, sbet2 = e.Sbet2, cbet2 = e.Cbet2;
   const T slam12 = e.Slam12, clam12 = e.Clam12;
   // Both points on the equator: the geodesic leaves going a little south, so
   // that its first crossing northwards is point 2.
-  if (sbet1 == 0 && calp1 == 0) calp1 = -kTiny<T>;
+  calp1 = Select(And(sbet1 == 0, calp1 == 0), Constant<T>(-kTiny<TScalarOf<T>>), calp1);
   const T salp0 = salp1 * cbet1;  // Clairaut, eq. (5)
-  const T calp0 = SquareRoot(calp1 * calp1 + (salp1 * sbet1) * (salp1 * sbet1));
+  const T calp0 = Sqrt(calp1 * calp1 + (salp1 * sbet1) * (salp1 * sbet1));
   // σ1 and ω1 on the auxiliary sphere: tan σ1 = tan β1 / cos α1, tan ω1 = sin α0 tan σ1.
   // (sin β, cos α cos β) has length cos α0 at either end.
   const T inverseCalp0 = 1 / calp0;
@@ -291,19 +333,19 @@ T Lambda12(const TSeriesCoefficients<T, Order>& c, const TSeriesCoefficients<dou
   // rounding (σ1's and σ2's are, by Clairaut's equation), made one to the last
   // digit: s12 is b A1 σ12 and more, and AngleOf on the vector as it is left
   // 2e-11 m in the distance of 17,000 km lines.
-  const T sig12 = UnitVectorAngle(std::max(T(0), csig1 * ssig2 - ssig1 * csig2),
-                                  csig1 * csig2 + ssig1 * ssig2);
+  const T sig12 =
+      UnitVectorAngle(Max(T{}, csig1 * ssig2 - ssig1 * csig2), csig1 * csig2 + ssig1 * ssig2);
   // ω12 − λ12 from their sines and cosines, so that λ12 near 180° loses nothing.
-  const T somg12 = std::max(T(0), comg1 * somg2 - somg1 * comg2);
+  const T somg12 = Max(T{}, comg1 * somg2 - somg1 * comg2);
   const T comg12 = comg1 * comg2 + somg1 * somg2;
   // Near the root η is of order f: its series.
   const T eta =
       SmallVectorAngle(somg12 * clam12 - comg12 * slam12, comg12 * clam12 + somg12 * slam12);
 
-  const T k2 = calp0 * calp0 * c.Ep2;                      // eq. (9)
-  const T eps = k2 / (2 * (1 + SquareRoot(1 + k2)) + k2);  // (√(1+k²) − 1)/(√(1+k²) + 1)
+  const T k2 = calp0 * calp0 * c.Ep2;                // eq. (9)
+  const T eps = k2 / (2 * (1 + Sqrt(1 + k2)) + k2);  // (√(1+k²) − 1)/(√(1+k²) + 1)
   // λ12 = ω12 − f sin α0 I3(σ12), eq. (8).
-  const TThirdSeries<Order> t = ThirdSeries(cd, static_cast<double>(eps));
+  const TThirdSeries<Order, TDoubleOf<T>> t = ThirdSeries(cd, ToDouble(eps));
   const T v = eta - c.F * salp0 * (sig12 + ThirdDelta(t, sig12, ssig1, csig1, ssig2, csig2));
 
   line.Ssig1 = ssig1;
@@ -314,31 +356,37 @@ T Lambda12(const TSeriesCoefficients<T, Order>& c, const TSeriesCoefficients<dou
   line.Eps = eps;
   line.Salp2 = salp2;
   line.Calp2 = calp2;
-  derivative = 0;
+  derivative = T{};
   if (!WithDerivative) return v;
   // The reduced length m12/b = dn2 cos σ1 sin σ2 − dn1 sin σ1 cos σ2
   // − cos σ1 cos σ2 (J(σ2) − J(σ1)), J = I1 − I2 to ε⁴. J is of order ε σ12
   // and Newton's step needs no more than double's digits of it; the first
   // two terms cancel on short lines and keep the precision of the rest.
-  const TDistanceSeries<double, kDerivativeOrder> d =
-      DistanceSeries<double, kDerivativeOrder, true>(static_cast<double>(eps));
-  double cj[kDerivativeOrder + 1];
+  using D = TDoubleOf<T>;
+  const TDistanceSeries<D, kDerivativeOrder> d =
+      DistanceSeries<D, kDerivativeOrder, true>(ToDouble(eps));
+  D cj[kDerivativeOrder + 1];
   for (int l = 1; l <= kDerivativeOrder; ++l) cj[l] = d.A1 * d.C1[l] - d.A2 * d.C2[l];
   const T j12 = static_cast<T>(
-      (d.A1 - d.A2) * static_cast<double>(sig12) +
-      (SineSum<kDerivativeOrder>(cj, static_cast<double>(ssig2), static_cast<double>(csig2)) -
-       SineSum<kDerivativeOrder>(cj, static_cast<double>(ssig1), static_cast<double>(csig1))));
-  const T dn1 = SquareRoot(1 + k2 * ssig1 * ssig1), dn2 = SquareRoot(1 + k2 * ssig2 * ssig2);
+      (d.A1 - d.A2) * ToDouble(sig12) +
+      (SineSum<kDerivativeOrder>(cj, ToDouble(ssig2), ToDouble(csig2)) -
+       SineSum<kDerivativeOrder>(cj, ToDouble(ssig1), ToDouble(csig1))));
+  const T dn1 = Sqrt(1 + k2 * ssig1 * ssig1), dn2 = Sqrt(1 + k2 * ssig2 * ssig2);
   line.M12b = dn2 * (csig1 * ssig2) - dn1 * (ssig1 * csig2) - csig1 * csig2 * j12;
   // ∂λ12/∂α1 = m12 / (a cos α2 cos β2).
-  if (calp2 > 0 && line.M12b > 0) derivative = (1 - c.F) * line.M12b / (calp2 * cbet2);
+  const TMaskOf<T> has = And(calp2 > 0, line.M12b > 0);
+  if (Any(has))
+    derivative = Select(
+        has, (1 - c.F) * line.M12b / Select(has, calp2 * cbet2, Constant<T>(1)), T{});
   return v;
 }
 
 // Where Newton's method in double precision leaves α1: its sine and cosine,
-// and ∂λ12/∂α1 there (0 where it has none).
+// and ∂λ12/∂α1 there (0 where it has none); of one line (double) or of the
+// lanes' (TDoubleLanes).
+template <class T>
 struct TDoubleSolution {
-  double Salp1, Calp1, Derivative;
+  T Salp1, Calp1, Derivative;
 };
 
 // Newton's method on α1 ∈ [0, π], where λ12(α1) rises, from α1 = alpha: a
@@ -350,132 +398,180 @@ struct TDoubleSolution {
 // sine and cosine to first order, which leaves them a unit vector to 1e-14),
 // and after 24 steps at most: what it gives is a start, which the extended
 // iteration checks. Lines up to a few hundred kilometres take one step,
-// longer ones two (the first from the sphere's start is about 1e-5).
-template <int Order>
-TDoubleSolution NewtonInDouble(const TSeriesCoefficients<double, Order>& c, TSinCosDouble start,
-                               const TEnds<double>& e) {
-  double lo = 0, hi = 3.14159265358979323846;
-  TLine<double> line;
+// longer ones two (the first from the sphere's start is about 1e-5). Of
+// several lines, each lane stops where its line would alone and keeps what
+// it has while the others go on.
+template <int Order, class T>
+TDoubleSolution<T> NewtonInDouble(const TSeriesCoefficients<double, Order>& c,
+                                  TSinCosOf<T> start, const TEnds<T>& e) {
+  T lo{}, hi = Constant<T>(3.14159265358979323846);
+  TLine<T> line;
   // α1 and its sine and cosine, a unit vector.
-  const double r = 1 / std::sqrt(start.Sin * start.Sin + start.Cos * start.Cos);
-  TDoubleSolution solution{start.Sin * r, start.Cos * r, 0};
-  double alpha = AngleOfDouble(solution.Salp1, solution.Calp1);
+  const T r = 1 / Sqrt(start.Sin * start.Sin + start.Cos * start.Cos);
+  TDoubleSolution<T> solution{start.Sin * r, start.Cos * r, T{}};
+  T alpha = AngleOfDouble(solution.Salp1, solution.Calp1);
+  TMaskOf<T> going = EveryLaneMask<T>();
   for (int i = 0; i < 24; ++i) {
-    const double v = Lambda12<true>(c, c, line, e, solution.Salp1, solution.Calp1,
-                                    solution.Derivative);
-    if (std::fabs(v) <= 0x1p-51) break;
-    if (v > 0)
-      hi = std::min(hi, alpha);
-    else
-      lo = std::max(lo, alpha);
-    double next = lo - 1;
-    if (solution.Derivative > 0) {
-      const double step = v / solution.Derivative;
-      next = alpha - step;
-      if (std::fabs(step) < 1e-7) {
-        // The last step, unless it falls outside the bracket (or below the
-        // resolution of α1, where the root is found).
-        if (next > lo && next < hi) {
-          const double s = solution.Salp1, k = solution.Calp1;
-          solution.Salp1 = s - k * step;
-          solution.Calp1 = k + s * step;
+    T derivative;
+    const T v = Lambda12<true>(c, c, line, e, solution.Salp1, solution.Calp1, derivative);
+    solution.Derivative = Select(going, derivative, solution.Derivative);
+    going = AndNot(going, Abs(v) <= 0x1p-51);
+    if (!Any(going)) break;
+    const TMaskOf<T> above = v > 0;
+    hi = Select(And(going, above), Min(hi, alpha), hi);
+    lo = Select(AndNot(going, above), Max(lo, alpha), lo);
+    T next = lo - 1;
+    const TMaskOf<T> hasDerivative = solution.Derivative > 0;
+    const T step = v / Select(hasDerivative, solution.Derivative, Constant<T>(1));
+    next = Select(hasDerivative, alpha - step, next);
+    TMaskOf<T> inside = And(next > lo, next < hi);
+    // The last step, unless it falls outside the bracket (or below the
+    // resolution of α1, where the root is found).
+    const TMaskOf<T> last = And(going, And(hasDerivative, Abs(step) < 1e-7));
+    const TMaskOf<T> turn = And(last, inside);
+    const T s = solution.Salp1, k = solution.Calp1;
+    solution.Salp1 = Select(turn, s - k * step, s);
+    solution.Calp1 = Select(turn, k + s * step, k);
+    going = AndNot(going, last);
+    if (!Any(going)) break;
+    next = Select(inside, next, (lo + hi) / 2);
+    inside = And(next > lo, next < hi);
+    going = And(going, inside);  // the bracket is closed
+    if (!Any(going)) break;
+    // The sine and cosine turned by the step where it is small.
+    const T change = next - alpha;
+    const TMaskOf<T> small = Abs(change) <= 0x1p-5;
+    if (Any(And(going, small))) {
+      const TSinCosOf<T> turned = RotateBySmallDouble<T>({solution.Salp1, solution.Calp1}, change);
+      solution.Salp1 = Select(And(going, small), turned.Sin, solution.Salp1);
+      solution.Calp1 = Select(And(going, small), turned.Cos, solution.Calp1);
+    }
+    if (Any(AndNot(going, small))) {
+      if constexpr (std::is_same_v<T, double>) {
+        solution.Salp1 = std::sin(next);
+        solution.Calp1 = std::cos(next);
+      } else {
+        for (int l = 0; l < kDoubleLanes; ++l) {
+          if (!Lane(AndNot(going, small), l)) continue;
+          SetLane(solution.Salp1, l, std::sin(Lane(next, l)));
+          SetLane(solution.Calp1, l, std::cos(Lane(next, l)));
         }
-        break;
       }
     }
-    if (!(next > lo && next < hi)) {
-      next = (lo + hi) / 2;
-      if (!(next > lo && next < hi)) break;  // the bracket is closed
-    }
-    // The sine and cosine turned by the step where it is small.
-    if (std::fabs(next - alpha) <= 0x1p-5) {
-      const TSinCosDouble turned =
-          RotateBySmallDouble({solution.Salp1, solution.Calp1}, next - alpha);
-      solution.Salp1 = turned.Sin;
-      solution.Calp1 = turned.Cos;
-    } else {
-      solution.Salp1 = std::sin(next);
-      solution.Calp1 = std::cos(next);
-    }
-    alpha = next;
+    alpha = Select(going, next, alpha);
   }
   return solution;
 }
-// The start of Newton's method on α1 for points 1 and 2 in the canonical
-// configuration (Inverse), and the method's first steps (NewtonInDouble), in
-// double precision: the sphere's solution with ω12 = λ12/w̄ for short lines,
-// w̄ = √(1 − e² cos² β̄), λ12 otherwise, and the astroid near the antipode.
+
+// The double-precision ends of the canonical configuration: cos β at least
+// kTiny, and 1/cos β2.
+TEnds<double> DoubleEnds(const TEnds<long double>& ends) {
+  const double cbet2 = std::max(static_cast<double>(ends.Cbet2), kTiny<double>);
+  return {static_cast<double>(ends.Sbet1),
+          std::max(static_cast<double>(ends.Cbet1), kTiny<double>),
+          static_cast<double>(ends.Sbet2),
+          cbet2,
+          1 / cbet2,
+          static_cast<double>(ends.Slam12),
+          static_cast<double>(ends.Clam12)};
+}
+
+// Nearly antipodal points (a long line with λ12 beyond 90°): the start from
+// Karney's astroid where it reaches, in place of (salp1, calp1). In units of
+// the longitude and latitude shifts f·π·cos β1 the geodesics from point 1
+// reach near the antipode, x = (λ12 − π)/…, y = (β1 + β2)/….
 template <int Order>
-TDoubleSolution StartInDouble(const TSeriesCoefficients<double, Order>& c, double e2,
-                              const TEnds<long double>& ends, long double lon12Extended) {
+void AntipodalStart(const TSeriesCoefficients<double, Order>& c, double sbet1, double cbet1,
+                    double sbet12a, double lon12, double& salp1, double& calp1) {
   constexpr double kPiDouble = 3.14159265358979323846;
-  const double sbet1 = static_cast<double>(ends.Sbet1),
-               cbet1 = std::max(static_cast<double>(ends.Cbet1), kTiny<double>);
-  const double sbet2 = static_cast<double>(ends.Sbet2),
-               cbet2 = std::max(static_cast<double>(ends.Cbet2), kTiny<double>);
-  const double slam12 = static_cast<double>(ends.Slam12),
-               clam12 = static_cast<double>(ends.Clam12);
-  const double lon12 = static_cast<double>(lon12Extended);
-  const double sbet12 = sbet2 * cbet1 - cbet2 * sbet1;  // sin(β2 − β1)
-  const double cbet12 = cbet2 * cbet1 + sbet2 * sbet1;
-  const double sbet12a = sbet2 * cbet1 + cbet2 * sbet1;  // sin(β2 + β1)
-  const double lam12Radians = lon12 * (kPiDouble / 180);
-  const bool shortLine = cbet12 >= 0 && sbet12 < 0.5 && cbet2 * lam12Radians < 0.5;
-  double somg12 = slam12, comg12 = clam12;
-  if (shortLine) {
-    // ω12 − λ12 = λ12 (1/w̄ − 1) is below e² cos β̄ λ12 / 2 < 0.02 · 0.5: λ12 turned by it.
-    const double meanCos = (cbet1 + cbet2) / 2;
-    const double x = e2 * meanCos * meanCos, w = std::sqrt(1 - x);
-    const TSinCosDouble omg12 =
-        RotateBySmallDouble({slam12, clam12}, lam12Radians * (x / (w * (1 + w))));
-    somg12 = omg12.Sin;
-    comg12 = omg12.Cos;
+  const double k2 = c.Ep2 * sbet1 * sbet1;
+  const double eps = k2 / (2 * (1 + std::sqrt(1 + k2)) + k2);
+  double a3 = 0;
+  for (int i = Order - 1; i >= 0; --i) a3 = a3 * eps + c.A3x[i];
+  const double lamScale = c.F * cbet1 * a3 * kPiDouble;
+  const double x = (lon12 - 180) * (kPiDouble / 180) / lamScale;
+  const double y = sbet12a / (lamScale * cbet1);
+  if (x > -4 && y > -4) {
+    if (y > -0x1p-40) {
+      // On the line through the antipode.
+      salp1 = std::min(1.0, -x);
+      calp1 = -std::sqrt(1 - salp1 * salp1);
+    } else {
+      const double mu = AstroidRoot(x, y);
+      salp1 = -x / (1 + mu);
+      calp1 = y / mu;
+    }
   }
-  double salp1, calp1;
+}
+
+// The start of Newton's method on α1 for points 1 and 2 in the canonical
+// configuration (Inverse; ends in double precision, DoubleEnds), and the
+// method's first steps (NewtonInDouble), in double precision: the sphere's
+// solution with ω12 = λ12/w̄ for short lines, w̄ = √(1 − e² cos² β̄), λ12
+// otherwise, and the astroid near the antipode. Of one line or of the
+// lanes'.
+template <int Order, class T>
+TDoubleSolution<T> StartInDouble(const TSeriesCoefficients<double, Order>& c, double e2,
+                                 const TEnds<T>& ends, T lon12) {
+  constexpr double kPiDouble = 3.14159265358979323846;
+  const T sbet1 = ends.Sbet1, cbet1 = ends.Cbet1, sbet2 = ends.Sbet2, cbet2 = ends.Cbet2;
+  const T slam12 = ends.Slam12, clam12 = ends.Clam12;
+  const T sbet12 = sbet2 * cbet1 - cbet2 * sbet1;  // sin(β2 − β1)
+  const T cbet12 = cbet2 * cbet1 + sbet2 * sbet1;
+  const T sbet12a = sbet2 * cbet1 + cbet2 * sbet1;  // sin(β2 + β1)
+  const T lam12Radians = lon12 * (kPiDouble / 180);
+  const TMaskOf<T> shortLine = And(And(cbet12 >= 0, sbet12 < 0.5), cbet2 * lam12Radians < 0.5);
+  T somg12 = slam12, comg12 = clam12;
+  if (Any(shortLine)) {
+    // ω12 − λ12 = λ12 (1/w̄ − 1) is below e² cos β̄ λ12 / 2 < 0.02 · 0.5: λ12 turned by it.
+    const T meanCos = (cbet1 + cbet2) / 2;
+    const T x = e2 * meanCos * meanCos, w = Sqrt(1 - x);
+    const TSinCosOf<T> omg12 =
+        RotateBySmallDouble<T>({slam12, clam12}, lam12Radians * (x / (w * (1 + w))));
+    somg12 = Select(shortLine, omg12.Sin, somg12);
+    comg12 = Select(shortLine, omg12.Cos, comg12);
+  }
+  T salp1, calp1;
   const auto sphere = [&] {
-    const double somg2 = somg12 * somg12;
+    const T somg2 = somg12 * somg12;
     salp1 = cbet2 * somg12;
-    calp1 = comg12 >= 0 ? sbet12 + cbet2 * sbet1 * somg2 / (1 + comg12)
-                        : sbet12a - cbet2 * sbet1 * somg2 / (1 - comg12);
+    const TMaskOf<T> ahead = comg12 >= 0;
+    const T t = cbet2 * sbet1 * somg2 / Select(ahead, 1 + comg12, 1 - comg12);
+    calp1 = Select(ahead, sbet12 + t, sbet12a - t);
   };
   sphere();
-  if (!shortLine) {
+  const TMaskOf<T> longLine = Not(shortLine);
+  if (Any(longLine)) {
     // The ellipsoid's longitude falls short of the sphere's by about
     // f sin α0 σ12: solve the sphere again for ω12 = λ12 + f sin α0 σ12.
-    const double r = 1 / std::sqrt(salp1 * salp1 + calp1 * calp1);
-    const double salp0 = salp1 * r * cbet1;
-    const double csig12 = sbet1 * sbet2 + cbet1 * cbet2 * comg12;
-    const double ssig12 = std::sqrt(std::max(0.0, 1 - csig12 * csig12));
-    const TSinCosDouble omg12 = RotateBySmallDouble(
-        {slam12, clam12}, c.F * salp0 * Atan2Double(ssig12, csig12));  // below f π
-    somg12 = omg12.Sin;
-    comg12 = omg12.Cos;
+    const T r = 1 / Sqrt(salp1 * salp1 + calp1 * calp1);
+    const T salp0 = salp1 * r * cbet1;
+    const T csig12 = sbet1 * sbet2 + cbet1 * cbet2 * comg12;
+    const T ssig12 = Sqrt(Max(T{}, 1 - csig12 * csig12));
+    const T sig12 = Atan2Double(ssig12, csig12);
+    const TSinCosOf<T> omg12 =
+        RotateBySmallDouble<T>({slam12, clam12}, c.F * salp0 * sig12);  // below f π
+    somg12 = Select(longLine, omg12.Sin, somg12);
+    comg12 = Select(longLine, omg12.Cos, comg12);
+    const T shortSalp1 = salp1, shortCalp1 = calp1;
     sphere();
+    salp1 = Select(longLine, salp1, shortSalp1);
+    calp1 = Select(longLine, calp1, shortCalp1);
   }
-  if (!shortLine && clam12 < 0 && c.F > 0) {
-    // Nearly antipodal: the astroid. In units of the
-    // longitude and latitude shifts f·π·cos β1 the geodesics from point 1
-    // reach near the antipode, x = (λ12 − π)/…, y = (β1 + β2)/….
-    const double k2 = c.Ep2 * sbet1 * sbet1;
-    const double eps = k2 / (2 * (1 + std::sqrt(1 + k2)) + k2);
-    double a3 = 0;
-    for (int i = Order - 1; i >= 0; --i) a3 = a3 * eps + c.A3x[i];
-    const double lamScale = c.F * cbet1 * a3 * kPiDouble;
-    const double x = (lon12 - 180) * (kPiDouble / 180) / lamScale;
-    const double y = sbet12a / (lamScale * cbet1);
-    if (x > -4 && y > -4) {
-      if (y > -0x1p-40) {
-        // On the line through the antipode.
-        salp1 = std::min(1.0, -x);
-        calp1 = -std::sqrt(1 - salp1 * salp1);
-      } else {
-        const double mu = AstroidRoot(x, y);
-        salp1 = -x / (1 + mu);
-        calp1 = y / mu;
+  const TMaskOf<T> antipodal = And(longLine, clam12 < 0);
+  if (c.F > 0 && Any(antipodal)) {
+    if constexpr (std::is_same_v<T, double>) {
+      AntipodalStart(c, sbet1, cbet1, sbet12a, lon12, salp1, calp1);
+    } else {
+      for (int l = 0; l < kDoubleLanes; ++l) {
+        if (!Lane(antipodal, l)) continue;
+        double s = Lane(salp1, l), k = Lane(calp1, l);
+        AntipodalStart(c, Lane(sbet1, l), Lane(cbet1, l), Lane(sbet12a, l), Lane(lon12, l), s, k);
+        SetLane(salp1, l, s), SetLane(calp1, l, k);
       }
     }
   }
-  return NewtonInDouble(c, {salp1, calp1}, {sbet1, cbet1, sbet2, cbet2, 1 / cbet2, slam12, clam12});
+  return NewtonInDouble(c, TSinCosOf<T>{salp1, calp1}, ends);
 }
 
 // Newton's method on α1 in extended precision from α1 (sin, cos) to the end,
@@ -540,6 +636,229 @@ long double NewtonToTheEnd(const TSeriesCoefficients<long double, Order>& c,
   }
   return 0;
 }
+// The constants of one ellipsoid's geodesics that the inverse problem takes.
+template <int Order>
+struct TInverseConstants {
+  const TSeriesCoefficients<long double, Order>& Series;
+  const TSeriesCoefficients<double, Order>& SeriesDouble;
+  long double A, B, F, E2;
+};
+
+// An inverse problem on its way: its canonical configuration (what was
+// swapped or mirrored, the longitude difference and the ends), and α1, α2
+// and s12 once found.
+struct TInverseProblem {
+  bool Swapped, LatMirrored, LonMirrored;
+  long double Lon12;
+  TEnds<long double> Ends;
+  bool Solved;  // by the ways of a meridian, the equator or a short line
+  long double Salp1, Calp1, Salp2, Calp2, S12;
+};
+
+// The points in the paper's canonical configuration, |φ1| ≥ |φ2|, φ1 ≤ 0 and
+// 0 ≤ λ12 ≤ 180°, and the lines solved by ways of their own: along a
+// meridian, along the equator, and those of a few kilometres and less.
+template <int Order>
+TInverseProblem Canonical(const TInverseConstants<Order>& k, long double latitude1,
+                          long double longitude1, long double latitude2,
+                          long double longitude2) {
+  TInverseProblem p;
+  long double lon12 = ReducedLongitude(ReducedLongitude(longitude2) - ReducedLongitude(longitude1));
+  p.Swapped = std::fabs(latitude1) < std::fabs(latitude2);
+  if (p.Swapped) {
+    std::swap(latitude1, latitude2);
+    lon12 = ReducedLongitude(-lon12);
+  }
+  p.LonMirrored = std::signbit(lon12);
+  lon12 = std::fabs(lon12);
+  p.LatMirrored = latitude1 > 0;
+  if (p.LatMirrored) latitude2 = -latitude2;
+  latitude1 = -std::fabs(latitude1);  // −0 on the equator, as the addenda to the paper ask
+  p.Lon12 = lon12;
+
+  // Reduced latitudes, eq. (6); at a pole cos β is taken as kTiny.
+  constexpr long double kTinyCos = kTiny<long double>;
+  const TSinCos phi1 = SinCosDegrees(latitude1);
+  long double sbet1 = (1 - k.F) * phi1.Sin, cbet1 = phi1.Cos;
+  Normalize(sbet1, cbet1);
+  cbet1 = std::max(cbet1, kTinyCos);
+  long double sbet2, cbet2;
+  if (std::fabs(latitude2) == -latitude1) {
+    sbet2 = std::signbit(latitude2) ? sbet1 : -sbet1;
+    cbet2 = cbet1;
+  } else {
+    const TSinCos phi2 = SinCosDegrees(latitude2);
+    sbet2 = (1 - k.F) * phi2.Sin;
+    cbet2 = phi2.Cos;
+    Normalize(sbet2, cbet2);
+    cbet2 = std::max(cbet2, kTinyCos);
+  }
+  const TSinCos lam12 = SinCosDegrees(lon12);
+  const long double slam12 = std::fabs(lam12.Sin), clam12 = lam12.Cos;
+
+  long double salp1 = 0, calp1 = 1, salp2 = 0, calp2 = 1, s12 = 0;
+  bool solved = false;
+  p.Ends = {sbet1, cbet1, sbet2, cbet2, 1 / cbet2, slam12, clam12};
+  const TEnds<long double>& ends = p.Ends;
+  TLine<long double> line{};
+  long double derivative;
+  if (latitude1 == -90 || slam12 == 0) {
+    // Along a meridian: α1 = λ12 (0° or 180°) and α2 = 0°, unless the meridian
+    // runs past the point conjugate to point 1 (m12 < 0) and is not shortest.
+    calp1 = clam12;
+    salp1 = slam12;
+    Lambda12<true>(k.Series, k.SeriesDouble, line, ends, salp1, calp1, derivative);
+    if (line.Sig12 < 1 || line.M12b >= 0) {
+      salp2 = 0;
+      calp2 = 1;
+      s12 = k.B * DistanceOverB<Order, true>(line);
+      solved = true;
+    }
+  }
+  if (!solved && sbet1 == 0 && lon12 <= 180 * (1 - k.F)) {
+    // Along the equator, while that is the shortest way.
+    salp1 = salp2 = 1;
+    calp1 = calp2 = 0;
+    s12 = k.A * lon12 * kRadiansPerDegree;
+    solved = true;
+  }
+  // Lines of a few kilometres and less: double precision resolves λ12 to
+  // 1e-16, which fixes α1 no closer than 1e-16 over the line's arc σ12, too
+  // far for one last step (2^-40) under about 3 km; and the sphere's start,
+  // in extended precision, is within 1e-12 to 1e-9 there. So Newton's method
+  // runs in extended precision from it, and ends in one step or two.
+  const long double sbet12 = sbet2 * cbet1 - cbet2 * sbet1;  // sin(β2 − β1)
+  const long double cbet12 = cbet2 * cbet1 + sbet2 * sbet1;
+  const long double lam12Radians = lon12 * kRadiansPerDegree;
+  if (!solved && cbet12 >= 0 && sbet12 < 0x1p-11L && cbet2 * lam12Radians < 0x1p-11L) {
+    // The sphere's solution with ω12 = λ12/w̄, w̄ = √(1 − e² cos² β̄).
+    const long double meanCos = (cbet1 + cbet2) / 2;
+    const TSinCos omg12 = SinCosRadians(lam12Radians / sqrtl(1 - k.E2 * meanCos * meanCos));
+    salp1 = cbet2 * omg12.Sin;
+    calp1 = sbet12 + cbet2 * sbet1 * (omg12.Sin * omg12.Sin) / (1 + omg12.Cos);
+    const long double distanceShift =
+        NewtonToTheEnd(k.Series, k.SeriesDouble, k.A, line, ends, salp1, calp1);
+    salp2 = line.Salp2;
+    calp2 = line.Calp2;
+    s12 = k.B * DistanceOverB<Order, true>(line) + distanceShift;
+    solved = true;
+  }
+  p.Solved = solved;
+  p.Salp1 = salp1, p.Calp1 = calp1, p.Salp2 = salp2, p.Calp2 = calp2, p.S12 = s12;
+  return p;
+}
+
+// The others from the start and Newton's first steps in double precision
+// (StartInDouble): one step in extended precision, or, where that is not
+// enough, Newton's method in it to the end.
+template <int Order>
+void SolveFromStart(const TInverseConstants<Order>& k, TInverseProblem& p,
+                    const TDoubleSolution<double>& start) {
+  const TEnds<long double>& ends = p.Ends;
+  TLine<long double> line{};
+  long double derivative;
+  long double salp1 = start.Salp1, calp1 = start.Calp1;
+  NormalizeNearUnit(salp1, calp1);  // a unit vector in double precision
+  long double distanceShift = 0;
+  const long double v =
+      Lambda12<false>(k.Series, k.SeriesDouble, line, ends, salp1, calp1, derivative);
+  // The last step below 2^-40: it leaves an error below 1e-24, and what it
+  // changes follows to first order, so the line is not traced again: α1
+  // turns by the step, α2 comes from Clairaut's equation, and the distance
+  // moves by the end's shift along its parallel, −a cos β2 · v, times the
+  // eastward part of the geodesic there, sin α2. The derivative comes from
+  // double precision before its last step, within about 1e-7 of its own
+  // here, which changes a step below 2^-40 by less than 1e-19.
+  const long double step = start.Derivative > 0 ? v / start.Derivative : 1;
+  const long double turnedSin = salp1 - calp1 * step, turnedCos = calp1 + salp1 * step;
+  if (std::fabs(step) < 0x1p-40L && turnedSin > 0) {
+    salp1 = turnedSin;
+    calp1 = turnedCos;
+    distanceShift = -k.A * ends.Cbet2 * line.Salp2 * v;
+    line.Salp2 = SinAzimuth2(ends, salp1, salp1 * ends.Cbet1);
+    line.Calp2 = CosAzimuth2(calp1, ends);
+  } else {
+    distanceShift = NewtonToTheEnd(k.Series, k.SeriesDouble, k.A, line, ends, salp1, calp1);
+  }
+  long double salp2 = line.Salp2, calp2 = line.Calp2;
+  p.S12 = k.B * DistanceOverB<Order, false>(line) + distanceShift;
+  // Between two points of the equator the geodesics north and south of it
+  // are equally short; GeographicLib's is the northern one, and so is ours.
+  if (ends.Sbet1 == 0) calp1 = -calp1, calp2 = -calp2;
+  p.Salp1 = salp1, p.Calp1 = calp1, p.Salp2 = salp2, p.Calp2 = calp2;
+  p.Solved = true;
+}
+
+// The answer, with what the canonical configuration changed put back.
+TGeodesicInverse Answer(const TInverseProblem& p) {
+  long double salp1 = p.Salp1, calp1 = p.Calp1, salp2 = p.Salp2, calp2 = p.Calp2;
+  if (p.Swapped) {
+    std::swap(salp1, salp2);
+    std::swap(calp1, calp2);
+    salp1 = -salp1, calp1 = -calp1, salp2 = -salp2, calp2 = -calp2;
+  }
+  if (p.LatMirrored) calp1 = -calp1, calp2 = -calp2;
+  if (p.LonMirrored) salp1 = -salp1, salp2 = -salp2;
+
+  TGeodesicInverse result;
+  result.Distance = std::max(0.0L, p.S12);
+  result.Azimuth12 = UnitAzimuthDegrees(salp1, calp1);
+  result.Azimuth2 = UnitAzimuthDegrees(salp2, calp2);
+  result.Azimuth21 = ReverseAzimuth(result.Azimuth2);
+  return result;
+}
+
+// StartInDouble of lanes, built for AVX (platform/DoubleLanes.h).
+template <int Order>
+KESTRANE_AVX_KERNEL TDoubleSolution<TDoubleLanes> StartInDoubleAvx(
+    const TSeriesCoefficients<double, Order>& c, double e2, const TEnds<TDoubleLanes>& ends,
+    const TDoubleLanes& lon12) {
+  return StartInDouble(c, e2, ends, lon12);
+}
+
+// The lines of a few points solved together: the double-precision start of
+// those no way of their own solves, side by side in lanes (the last lanes
+// repeat a line where too few are left).
+template <int Order>
+void SolveTogether(const TInverseConstants<Order>& k, TInverseProblem* problems,
+                   std::size_t count) {
+  std::size_t waiting[kGeodesicBatch];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!problems[i].Solved) waiting[n++] = i;
+  if (!UseAvx()) {
+    // Without AVX's registers the lanes spill more than they gain: one line
+    // at a time.
+    for (std::size_t j = 0; j < n; ++j) {
+      TInverseProblem& p = problems[waiting[j]];
+      SolveFromStart(k, p,
+                     StartInDouble(k.SeriesDouble, static_cast<double>(k.E2), DoubleEnds(p.Ends),
+                                   static_cast<double>(p.Lon12)));
+    }
+    return;
+  }
+  for (std::size_t first = 0; first < n; first += kDoubleLanes) {
+    double values[8][kDoubleLanes];
+    for (int l = 0; l < kDoubleLanes; ++l) {
+      const TInverseProblem& p = problems[waiting[std::min(first + l, n - 1)]];
+      const TEnds<double> e = DoubleEnds(p.Ends);
+      values[0][l] = e.Sbet1, values[1][l] = e.Cbet1, values[2][l] = e.Sbet2;
+      values[3][l] = e.Cbet2, values[4][l] = e.InverseCbet2, values[5][l] = e.Slam12;
+      values[6][l] = e.Clam12, values[7][l] = static_cast<double>(p.Lon12);
+    }
+    const TEnds<TDoubleLanes> ends{LoadLanes(values[0]), LoadLanes(values[1]),
+                                   LoadLanes(values[2]), LoadLanes(values[3]),
+                                   LoadLanes(values[4]), LoadLanes(values[5]),
+                                   LoadLanes(values[6])};
+    const TDoubleLanes lon12 = LoadLanes(values[7]);
+    const TDoubleSolution<TDoubleLanes> start =
+        StartInDoubleAvx(k.SeriesDouble, static_cast<double>(k.E2), ends, lon12);
+    for (int l = 0; l < kDoubleLanes && first + l < n; ++l)
+      SolveFromStart(k, problems[waiting[first + l]],
+                     {Lane(start.Salp1, l), Lane(start.Calp1, l), Lane(start.Derivative, l)});
+  }
+}
+
 }  // namespace
 
 template <int Order>
@@ -592,142 +911,50 @@ TGeodesicInverse TGeodesicOfOrder<Order>::Inverse(long double latitude1, long do
   RequireFinite("longitude", longitude2, kDegreeDecimals);
   FloatFaultCheck faults;
   Launder(latitude1, longitude1, latitude2, longitude2);
-
-  // The paper's canonical configuration: |φ1| ≥ |φ2|, φ1 ≤ 0 and
-  // 0 ≤ λ12 ≤ 180°; what was swapped or mirrored is put back at the end.
-  long double lon12 = ReducedLongitude(ReducedLongitude(longitude2) - ReducedLongitude(longitude1));
-  const bool swapped = std::fabs(latitude1) < std::fabs(latitude2);
-  if (swapped) {
-    std::swap(latitude1, latitude2);
-    lon12 = ReducedLongitude(-lon12);
-  }
-  const bool lonMirrored = std::signbit(lon12);
-  lon12 = std::fabs(lon12);
-  const bool latMirrored = latitude1 > 0;
-  if (latMirrored) latitude2 = -latitude2;
-  latitude1 = -std::fabs(latitude1);  // −0 on the equator, as the addenda to the paper ask
-
-  // Reduced latitudes, eq. (6); at a pole cos β is taken as kTiny.
-  constexpr long double kTinyCos = kTiny<long double>;
-  const TSinCos phi1 = SinCosDegrees(latitude1);
-  long double sbet1 = (1 - f_) * phi1.Sin, cbet1 = phi1.Cos;
-  Normalize(sbet1, cbet1);
-  cbet1 = std::max(cbet1, kTinyCos);
-  long double sbet2, cbet2;
-  if (std::fabs(latitude2) == -latitude1) {
-    sbet2 = std::signbit(latitude2) ? sbet1 : -sbet1;
-    cbet2 = cbet1;
-  } else {
-    const TSinCos phi2 = SinCosDegrees(latitude2);
-    sbet2 = (1 - f_) * phi2.Sin;
-    cbet2 = phi2.Cos;
-    Normalize(sbet2, cbet2);
-    cbet2 = std::max(cbet2, kTinyCos);
-  }
-  const TSinCos lam12 = SinCosDegrees(lon12);
-  const long double slam12 = std::fabs(lam12.Sin), clam12 = lam12.Cos;
-
-  long double salp1 = 0, calp1 = 1, salp2 = 0, calp2 = 1, s12 = 0;
-  bool solved = false;
-  const TEnds<long double> ends{sbet1, cbet1, sbet2, cbet2, 1 / cbet2, slam12, clam12};
-  TLine<long double> line{};
-  long double derivative;
-  if (latitude1 == -90 || slam12 == 0) {
-    // Along a meridian: α1 = λ12 (0° or 180°) and α2 = 0°, unless the meridian
-    // runs past the point conjugate to point 1 (m12 < 0) and is not shortest.
-    calp1 = clam12;
-    salp1 = slam12;
-    Lambda12<true>(series_, seriesDouble_, line, ends, salp1, calp1, derivative);
-    if (line.Sig12 < 1 || line.M12b >= 0) {
-      salp2 = 0;
-      calp2 = 1;
-      s12 = b_ * DistanceOverB<Order, true>(line);
-      solved = true;
-    }
-  }
-  if (!solved && sbet1 == 0 && lon12 <= 180 * (1 - f_)) {
-    // Along the equator, while that is the shortest way.
-    salp1 = salp2 = 1;
-    calp1 = calp2 = 0;
-    s12 = a_ * lon12 * kRadiansPerDegree;
-    solved = true;
-  }
-  // Lines of a few kilometres and less: double precision resolves λ12 to
-  // 1e-16, which fixes α1 no closer than 1e-16 over the line's arc σ12, too
-  // far for one last step (2^-40) under about 3 km; and the sphere's start,
-  // in extended precision, is within 1e-12 to 1e-9 there. So Newton's method
-  // runs in extended precision from it, and ends in one step or two.
-  const long double sbet12 = sbet2 * cbet1 - cbet2 * sbet1;  // sin(β2 − β1)
-  const long double cbet12 = cbet2 * cbet1 + sbet2 * sbet1;
-  const long double lam12Radians = lon12 * kRadiansPerDegree;
-  if (!solved && cbet12 >= 0 && sbet12 < 0x1p-11L && cbet2 * lam12Radians < 0x1p-11L) {
-    // The sphere's solution with ω12 = λ12/w̄, w̄ = √(1 − e² cos² β̄).
-    const long double meanCos = (cbet1 + cbet2) / 2;
-    const TSinCos omg12 = SinCosRadians(lam12Radians / sqrtl(1 - e2_ * meanCos * meanCos));
-    salp1 = cbet2 * omg12.Sin;
-    calp1 = sbet12 + cbet2 * sbet1 * (omg12.Sin * omg12.Sin) / (1 + omg12.Cos);
-    const long double distanceShift =
-        NewtonToTheEnd(series_, seriesDouble_, a_, line, ends, salp1, calp1);
-    salp2 = line.Salp2;
-    calp2 = line.Calp2;
-    s12 = b_ * DistanceOverB<Order, true>(line) + distanceShift;
-    solved = true;
-  }
-  if (!solved) {
-    // The start and Newton's first steps in double precision; then one step
-    // in extended precision, or, where that is not enough, Newton's method in
-    // it to the end.
-    const TDoubleSolution start =
-        StartInDouble(seriesDouble_, static_cast<double>(e2_), ends, lon12);
-    salp1 = start.Salp1;
-    calp1 = start.Calp1;
-    NormalizeNearUnit(salp1, calp1);  // a unit vector in double precision
-    long double distanceShift = 0;
-    const long double v =
-        Lambda12<false>(series_, seriesDouble_, line, ends, salp1, calp1, derivative);
-    // The last step below 2^-40: it leaves an error below 1e-24, and what it
-    // changes follows to first order, so the line is not traced again: α1
-    // turns by the step, α2 comes from Clairaut's equation, and the distance
-    // moves by the end's shift along its parallel, −a cos β2 · v, times the
-    // eastward part of the geodesic there, sin α2. The derivative comes from
-    // double precision before its last step, within about 1e-7 of its own
-    // here, which changes a step below 2^-40 by less than 1e-19.
-    const long double step = start.Derivative > 0 ? v / start.Derivative : 1;
-    const long double turnedSin = salp1 - calp1 * step, turnedCos = calp1 + salp1 * step;
-    if (std::fabs(step) < 0x1p-40L && turnedSin > 0) {
-      salp1 = turnedSin;
-      calp1 = turnedCos;
-      distanceShift = -a_ * cbet2 * line.Salp2 * v;
-      line.Salp2 = SinAzimuth2(ends, salp1, salp1 * cbet1);
-      line.Calp2 = CosAzimuth2(calp1, ends);
-    } else {
-      distanceShift = NewtonToTheEnd(series_, seriesDouble_, a_, line, ends, salp1, calp1);
-    }
-    salp2 = line.Salp2;
-    calp2 = line.Calp2;
-    s12 = b_ * DistanceOverB<Order, false>(line) + distanceShift;
-    // Between two points of the equator the geodesics north and south of it
-    // are equally short; GeographicLib's is the northern one, and so is ours.
-    if (sbet1 == 0) calp1 = -calp1, calp2 = -calp2;
-  }
-
-  // Put back what the canonical configuration changed.
-  if (swapped) {
-    std::swap(salp1, salp2);
-    std::swap(calp1, calp2);
-    salp1 = -salp1, calp1 = -calp1, salp2 = -salp2, calp2 = -calp2;
-  }
-  if (latMirrored) calp1 = -calp1, calp2 = -calp2;
-  if (lonMirrored) salp1 = -salp1, salp2 = -salp2;
-
-  TGeodesicInverse result;
-  result.Distance = std::max(0.0L, s12);
-  result.Azimuth12 = UnitAzimuthDegrees(salp1, calp1);
-  result.Azimuth2 = UnitAzimuthDegrees(salp2, calp2);
-  result.Azimuth21 = ReverseAzimuth(result.Azimuth2);
+  const TInverseConstants<Order> k{series_, seriesDouble_, a_, b_, f_, e2_};
+  TInverseProblem p = Canonical(k, latitude1, longitude1, latitude2, longitude2);
+  if (!p.Solved)
+    SolveFromStart(k, p,
+                   StartInDouble(seriesDouble_, static_cast<double>(e2_), DoubleEnds(p.Ends),
+                                 static_cast<double>(p.Lon12)));
+  TGeodesicInverse result = Answer(p);
   Launder(result);
   faults.Check();
   return result;
+}
+
+template <int Order>
+void TGeodesicOfOrder<Order>::Inverse(const TGeodesicEnds* lines, std::size_t count,
+                                      TGeodesicInverse* results) const {
+  const TInverseConstants<Order> k{series_, seriesDouble_, a_, b_, f_, e2_};
+  for (std::size_t begin = 0; begin < count; begin += kGeodesicBatch) {
+    const std::size_t n = std::min(kGeodesicBatch, count - begin);
+    const TGeodesicEnds* in = lines + begin;
+    TGeodesicInverse* out = results + begin;
+    // A batch with a point Inverse refuses, or a fault (which a lane working
+    // for another line may raise), goes again line by line, so that each gets
+    // its own answer or refusal.
+    bool together = true;
+    for (std::size_t i = 0; i < n && together; ++i)
+      together = std::fabs(in[i].Latitude1) <= 90 && std::fabs(in[i].Latitude2) <= 90 &&
+                 std::isfinite(in[i].Longitude1) && std::isfinite(in[i].Longitude2);
+    if (together) {
+      try {
+        FloatFaultCheck faults;
+        TInverseProblem problems[kGeodesicBatch];
+        for (std::size_t i = 0; i < n; ++i)
+          problems[i] =
+              Canonical(k, in[i].Latitude1, in[i].Longitude1, in[i].Latitude2, in[i].Longitude2);
+        SolveTogether(k, problems, n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = Answer(problems[i]);
+        faults.Check();
+        continue;
+      } catch (const EMathError&) {
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] = Inverse(in[i].Latitude1, in[i].Longitude1, in[i].Latitude2, in[i].Longitude2);
+  }
 }
 
 template <int Order>
@@ -755,7 +982,7 @@ TGeodesicDirect TGeodesicOfOrder<Order>::Direct(long double latitude1, long doub
   const long double k2 = calp0 * calp0 * series_.Ep2;
   const long double eps = k2 / (2 * (1 + sqrtl(1 + k2)) + k2);
   const TDistanceSeries<long double, Order> s = DistanceSeries<long double, Order, false>(eps);
-  const TThirdSeries<Order> t = ThirdSeries(seriesDouble_, static_cast<double>(eps));
+  const TThirdSeries<Order, double> t = ThirdSeries(seriesDouble_, static_cast<double>(eps));
   // The reverted series σ = τ + Σ C1'_l sin 2lτ, eqs. (20) and (21).
   long double c1p[Order + 1];
   {
