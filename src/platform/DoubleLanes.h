@@ -47,7 +47,10 @@ struct TLaneMask {
 // turns it off to try the other.
 #define KESTRANE_AVX_KERNEL [[gnu::target("avx"), gnu::flatten]]
 inline bool& UseAvx() {
-  static bool use = __builtin_cpu_supports("avx");
+  static bool use = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+  }();
   return use;
 }
 
