@@ -153,8 +153,8 @@ public:
 
   // count points converted into results, each as Convert converts it, bit
   // for bit. Grid to grid on one ellipsoid (MGA94 to MGA2020) takes
-  // several points at a time by the change of easting and northing, in a
-  // little over half the time. Throws as Convert does for the first point
+  // several points at a time by the change of easting and northing, in
+  // about two fifths of the time. Throws as Convert does for the first point
   // without an answer, the points before it converted.
   void Convert(const TChainPoint* points, std::size_t count, TChainPoint* results) const;
 

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace kestrane {
 
@@ -46,7 +47,10 @@ struct TLaneMask {
 // turns it off to try the other.
 #define KESTRANE_AVX_KERNEL [[gnu::target("avx"), gnu::flatten]]
 inline bool& UseAvx() {
-  static bool use = __builtin_cpu_supports("avx");
+  static bool use = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+  }();
   return use;
 }
 
@@ -218,6 +222,17 @@ inline TMaskOf<T> NoLane() {
 template <class T>
 inline TMaskOf<T> EveryLaneMask() {
   return Not(NoLane<T>());
+}
+
+// a in the lanes of m, else b, where m is sure to hold for a lone value
+// (its routine has returned or stopped where it does not): a itself for a
+// double, which spares a lone value the choice.
+template <class T>
+inline T Going(const TMaskOf<T>& m, const T& a, const T& b) {
+  if constexpr (std::is_same_v<T, TDoubleLanes>)
+    return Select(m, a, b);
+  else
+    return a;
 }
 
 // std::min and std::max lane by lane: b where b < a (a < b), else a.

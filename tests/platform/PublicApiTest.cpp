@@ -138,5 +138,30 @@ TEST(PublicApi, TextsAndProcessors) {
   EXPECT_GE(AvailableProcessors(), 1u);
 }
 
+// The many-point calls, exported beside the one-point ones, give what those
+// give.
+TEST(PublicApi, ManyPointsAtOnceAsEachAlone) {
+  InitFloatEnvironment();
+  TDatumChainOptions options;
+  options.From = dmGDA94, options.To = dmGDA2020;
+  options.In = options.Out = ctGrid;
+  const TDatumChain chain(options);
+  TChainPoint points[5], converted[5];
+  for (int i = 0; i < 5; ++i) points[i] = {{334368.6336L + 1000 * i, 6250948.3454L, 25.0L}, 56};
+  chain.Convert(points, 5, converted);
+  const TGeodesic geodesic(TEllipsoid(6378137, 1 / 298.257222101L));
+  TGeodesicEnds lines[5];
+  TGeodesicInverse answers[5];
+  for (int i = 0; i < 5; ++i) lines[i] = {-33.9L, 151.2L, -31.95L - i, 115.86L + 10 * i};
+  geodesic.Inverse(lines, 5, answers);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(converted[i].Coordinates[0], chain.Convert(points[i]).Coordinates[0]);
+    EXPECT_EQ(converted[i].Coordinates[1], chain.Convert(points[i]).Coordinates[1]);
+    const TGeodesicEnds& l = lines[i];
+    EXPECT_EQ(answers[i].Distance,
+              geodesic.Inverse(l.Latitude1, l.Longitude1, l.Latitude2, l.Longitude2).Distance);
+  }
+}
+
 }  // namespace
 }  // namespace kestrane

@@ -18,6 +18,8 @@
 // 1e-16 of itself (1e-16 m for metres), far below the rounding of the
 // extended-precision coordinates it is added to.
 
+#include <type_traits>
+
 #include "kestrane/Ellipsoid.h"
 #include "kestrane/Helmert.h"
 #include "platform/DoubleLanes.h"
@@ -111,10 +113,11 @@ TMaskOf<T> TGeodeticShift::Solve(const TShiftPointOf<T>& p, TShiftChangeOf<T>& c
   using namespace geodetic_shift_detail;
   // A point out of reach is worked as one on the equator at height 0, which
   // raises no flag, and given up.
-  const TMaskOf<T> reach = And(p.CosPhi >= kMinCosPhi, Abs(p.Height) <= kMaxHeight);
+  const T sinPhi = p.SinPhi, cosPhi = p.CosPhi, height = p.Height;
+  const TMaskOf<T> reach = And(cosPhi >= kMinCosPhi, Abs(height) <= kMaxHeight);
   if (!Any(reach)) return reach;
-  const T s0 = Select(reach, p.SinPhi, T{}), c0 = Select(reach, p.CosPhi, EveryLane<T>(1));
-  const T sl0 = p.SinLambda, cl0 = p.CosLambda, h0 = Select(reach, p.Height, T{});
+  const T s0 = Going(reach, sinPhi, T{}), c0 = Going(reach, cosPhi, EveryLane<T>(1));
+  const T sl0 = p.SinLambda, cl0 = p.CosLambda, h0 = Going(reach, height, T{});
 
   // The point on the source ellipsoid, and the Helmert map's shift of it.
   const T wFrom = Sqrt(1 - e2From_ * s0 * s0);
@@ -140,8 +143,9 @@ TMaskOf<T> TGeodeticShift::Solve(const TShiftPointOf<T>& p, TShiftChangeOf<T>& c
   }
 
   // Newton's method on δ = (δφ, δλ, δh), from 0, where the residual is the
-  // shift. A lane that has settled, or has left the method's reach, keeps
-  // what it has while the others go on.
+  // shift. A lone point stops where it settles or leaves the method's reach;
+  // a lane that does keeps what it has while the others go on.
+  constexpr bool kLone = std::is_same_v<T, double>;
   T dphi{}, dlambda{}, dh{};
   T rx = sx, ry = sy, rz = sz;
   T s1 = s0, c1 = c0, sl1 = sl0, cl1 = cl0, w1 = w0, n1 = n0, ds{};
@@ -156,10 +160,14 @@ TMaskOf<T> TGeodeticShift::Solve(const TShiftPointOf<T>& p, TShiftChangeOf<T>& c
     const T nextPhi = dphi + north / (m1 + h1);
     const T nextLambda = dlambda + east / ((n1 + h1) * c1);
     going = And(going, And(Abs(nextPhi) <= kMaxChange, Abs(nextLambda) <= kMaxChange));
-    if (!Any(going)) break;
-    dphi = Select(going, nextPhi, dphi);
-    dlambda = Select(going, nextLambda, dlambda);
-    dh = Select(going, dh + up, dh);
+    if constexpr (kLone) {
+      if (!going) return false;
+    } else if (!Any(going)) {
+      break;
+    }
+    dphi = Going(going, nextPhi, dphi);
+    dlambda = Going(going, nextLambda, dlambda);
+    dh = Going(going, dh + up, dh);
     // The point at δ, by differences.
     const TSmallAngleOf<T> phiTurn = SmallAngle(dphi);
     const TSmallAngleOf<T> lambdaTurn = SmallAngle(dlambda);
@@ -169,9 +177,14 @@ TMaskOf<T> TGeodeticShift::Solve(const TShiftPointOf<T>& p, TShiftChangeOf<T>& c
     const T dcl = -sl0 * lambdaTurn.Sin - cl0 * lambdaTurn.Vers;
     s1 = s0 + ds, c1 = c0 + dc, sl1 = sl0 + dsl, cl1 = cl0 + dcl;
     const TMaskOf<T> done = And(going, Abs(north) + Abs(east) + Abs(up) < kSettledStep);
-    settled = Or(settled, done);
-    going = AndNot(going, done);
-    if (!Any(going) || step + 1 == kMaxSteps) break;
+    if constexpr (kLone) {
+      if (done) break;
+      if (step + 1 == kMaxSteps) return false;
+    } else {
+      settled = Or(settled, done);
+      going = AndNot(going, done);
+      if (!Any(going) || step + 1 == kMaxSteps) break;
+    }
     w1 = Sqrt(1 - e2_ * s1 * s1);
     const T dw = -e2_ * ds * (s1 + s0) / (w0 + w1);
     const T dn = -a_ * dw / (w0 * w1);
@@ -182,7 +195,10 @@ TMaskOf<T> TGeodeticShift::Solve(const TShiftPointOf<T>& p, TShiftChangeOf<T>& c
     rz = sz - ((oneMinusE2_ * dn + dh) * s1 + q0 * ds);
   }
   change = {dphi, dlambda, dh, s1, c1, ds};
-  return settled;
+  if constexpr (kLone)
+    return true;
+  else
+    return settled;
 }
 
 }  // namespace kestrane
