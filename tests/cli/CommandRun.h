@@ -38,6 +38,14 @@ inline std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
+// The numbers of a line's blank-separated fields, as far as they read.
+inline std::vector<long double> Numbers(const std::string& line) {
+  std::vector<long double> numbers;
+  std::istringstream stream(line);
+  for (long double v; stream >> v;) numbers.push_back(v);
+  return numbers;
+}
+
 // `text` with every `from` replaced by `to`: an output line's separators
 // written as another delimiter's.
 inline std::string Replaced(std::string text, char from, char to) {

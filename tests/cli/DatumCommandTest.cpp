@@ -22,15 +22,10 @@ namespace kestrane {
 namespace {
 
 using test::Lines;
+using test::Numbers;
 using test::RunCommand;
 using test::TRun;
 
-std::vector<long double> Numbers(const std::string& line) {
-  std::vector<long double> numbers;
-  std::istringstream stream(line);
-  for (long double v; stream >> v;) numbers.push_back(v);
-  return numbers;
-}
 
 long double Dms(int degrees, int minutes, long double seconds) {
   const long double magnitude = std::abs(degrees) + minutes / 60.0L + seconds / 3600;

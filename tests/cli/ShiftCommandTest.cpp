@@ -23,15 +23,10 @@ namespace kestrane {
 namespace {
 
 using test::Lines;
+using test::Numbers;
 using test::RunCommand;
 using test::TRun;
 
-std::vector<long double> Numbers(const std::string& line) {
-  std::vector<long double> numbers;
-  std::istringstream stream(line);
-  for (long double v; stream >> v;) numbers.push_back(v);
-  return numbers;
-}
 
 // A file written for a test, removed after it.
 class TTestFile {
