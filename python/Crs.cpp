@@ -167,23 +167,38 @@ py::tuple TPyChain::Transform(py::handle a, py::handle b, py::handle c, py::hand
                                            : in == ctGrid     ? kGrid
                                                               : kGeocentric;
   if (heights_) return TransformHeights(a, b, c, threads, errors, names);
-  using TValues = std::array<long double, 3>;
-  return ConvertEach<3, 3>(
-             {a, b, c}, names, threads, errors,
-             [&chain](const TValues& v) {
-               const TChainPoint p = chain.Convert({{v[0], v[1], v[2]}, 0});
-               return TValues{p.Coordinates[0], p.Coordinates[1], p.Coordinates[2]};
+  // Without heights (c None), on height 0 and with two outputs: the third
+  // would be a new array's memory written and thrown away.
+  if (c.is_none()) return TransformPoints<2>({a, b}, {names[0], names[1]}, threads, errors);
+  return TransformPoints<3>({a, b, c}, names, threads, errors);
+}
+
+template <std::size_t K>
+py::tuple TPyChain::TransformPoints(const std::array<py::handle, K>& values, const std::array<const char*, K>& names,
+                                    py::handle threads, const std::string& errors) const {
+  const TDatumChain& chain = *chain_;
+  using TValues = std::array<long double, K>;
+  const auto point = [](const TValues& v) {
+    return TChainPoint{{v[0], v[1], K == 3 ? v[K - 1] : 0.0L}, 0};
+  };
+  return ConvertEach<K, K>(
+             values, names, threads, errors,
+             [&chain, &point](const TValues& v) {
+               const TChainPoint p = chain.Convert(point(v));
+               TValues r;
+               for (std::size_t k = 0; k < K; ++k) r[k] = p.Coordinates[k];
+               return r;
              },
              // The chain takes grid to grid several points at a time.
-             [&chain](const TValues* v, std::array<double, 3>* r, std::size_t count) {
+             [&chain, &point](const TValues* v, std::array<double, K>* r, std::size_t count) {
                std::array<TChainPoint, kBlockPoints> points, converted;
-               for (std::size_t i = 0; i < count; ++i) points[i] = {{v[i][0], v[i][1], v[i][2]}, 0};
+               for (std::size_t i = 0; i < count; ++i) points[i] = point(v[i]);
                chain.Convert(points.data(), count, converted.data());
                for (std::size_t i = 0; i < count; ++i)
-                 for (std::size_t k = 0; k < 3; ++k)
+                 for (std::size_t k = 0; k < K; ++k)
                    r[i][k] = static_cast<double>(converted[i].Coordinates[k]);
              })
-      .cast<py::tuple>();
+      .template cast<py::tuple>();
 }
 
 // With AHD heights: the chain and the geoid, and N's uncertainty as a fourth

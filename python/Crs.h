@@ -32,7 +32,8 @@ struct TPyChainFiles {
 // EPSG code (int or "EPSG:n") or a name give, the epochs, and the files.
 // Transform takes and gives the systems' own coordinates in Kestrane's order
 // (latitude, longitude, height; easting, northing, height; X, Y, Z), and N's
-// uncertainty after them where a geoid_error file is given.
+// uncertainty after them where a geoid_error file is given. With c None the
+// heights are 0 and only the first two coordinates come back.
 class TPyChain {
 public:
   TPyChain(py::handle from, py::handle to, py::handle epoch, py::handle toEpoch, const TPyChainFiles& files);
@@ -46,6 +47,9 @@ public:
 
 private:
   TCrs from_, to_;
+  template <std::size_t K>
+  py::tuple TransformPoints(const std::array<py::handle, K>& values, const std::array<const char*, K>& names,
+                            py::handle threads, const std::string& errors) const;
   py::tuple TransformHeights(py::handle a, py::handle b, py::handle c, py::handle threads,
                              const std::string& errors, const std::array<const char*, 3>& names) const;
   std::string gridPath_;

@@ -120,8 +120,8 @@ class Transformer:
 
         errors="raise" raises kestrane.ConvertError for the first point
         without an answer (its index in the message and in .index); "nan"
-        gives NaN there. A missing value (NaN, None, pandas.NA) gives NaN;
-        a masked array's masked points stay masked. threads: at most that many
+        gives NaN there. A missing value (NaN, None, pandas.NA) is a point
+        without an answer; a masked array's masked points stay masked. threads: at most that many
         threads (None: every processor the process may use).
         """
         source, target = self.source_crs, self.target_crs
@@ -130,12 +130,14 @@ class Transformer:
         if zz is None and self._ahd:
             raise TypeError("transform: AHD heights (height_in or height_out \"ahd\") need zz, the heights")
         a, b = (yy, xx) if self._swaps(source) else (xx, yy)
+        if zz is None and target["kind"] != "geocentric":
+            # On height 0, and only the two coordinates computed into arrays.
+            r0, r1 = self._chain.transform(a, b, None, threads=threads, errors=errors)
+            return (r1, r0) if self._swaps(target) else (r0, r1)
         c = 0.0 if zz is None else zz
         r0, r1, r2, *uncertainty = self._chain.transform(a, b, c, threads=threads, errors=errors)
         if self._swaps(target):
             r0, r1 = r1, r0
-        if zz is None and target["kind"] != "geocentric":
-            return r0, r1
         return (r0, r1, r2, *uncertainty)
 
     def itransform(self, points: Iterable, *, errors: str = "raise",

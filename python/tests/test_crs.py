@@ -99,6 +99,24 @@ def test_axis_order_is_each_systems_own_unless_always_xy():
     assert list(geo.itransform([(lat, lon), (-34.0, 150.0)]))[0] == (float(a[0]), float(a[1]))
 
 
+@pytest.mark.parametrize("pair, always_xy", [((28356, 7856), False), ((4283, 7844), False),
+                                              ((4283, 7844), True), ((7844, 28356), True),
+                                              ((20355, 4283), False)])
+def test_without_heights_gives_the_two_coordinates_of_height_zero(pair, always_xy):
+    t = kestrane.Transformer.from_crs(*pair, always_xy=always_xy)
+    x, y = native_points(pair[0], 50000, 7)[:2]
+    if always_xy and kestrane.crs_info(pair[0])["axes"] == "latitude, longitude":
+        x, y = y, x
+    x = np.array(x)
+    x[123] = np.nan
+    two = t.transform(x, y, threads=2, errors="nan")
+    three = t.transform(x, y, np.zeros_like(x), threads=2, errors="nan")
+    assert len(two) == 2
+    np.testing.assert_array_equal(two[0], three[0])
+    np.testing.assert_array_equal(two[1], three[1])
+    assert np.isnan(two[0][123]) and np.isnan(two[1][123])
+
+
 def pyproj_transformer(a, b):
     """pyproj's transformer of the same 7-parameter set (by its EPSG
     operation), in each system's own axis order."""
