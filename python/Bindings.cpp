@@ -19,6 +19,7 @@
 #include "Crs.h"
 #include "Docstrings.h"
 #include "GridBindings.h"
+#include "TypeNames.h"
 #include "kestrane/GridDefinition.h"
 #include "kestrane/GridPresets.h"
 #include "kestrane/Mgrs.h"
@@ -255,10 +256,10 @@ PYBIND11_MODULE(_kestrane, m) {
   // offers it and where the first versions' pickles find it.
   projection.attr("__module__") = "kestrane";
   projection
-      .def(py::init([](py::object preset, py::object datum, py::object a, py::object invf,
-                       py::object k0, py::object falseEasting, py::object falseNorthing,
-                       py::object centralMeridian, py::object zone, py::object method,
-                       py::object precision) {
+      .def(py::init([](TText preset, TText datum, TOptionalNumber a, TOptionalNumber invf,
+                       TOptionalNumber k0, TOptionalNumber falseEasting, TOptionalNumber falseNorthing,
+                       TOptionalNumber centralMeridian, TOptionalInt zone, TText method,
+                       TText precision) {
              return TPyTransverseMercator(PresetKeyword(std::move(preset), std::move(datum)), a,
                                           invf, k0, falseEasting, falseNorthing, centralMeridian,
                                           zone, method, Precision(precision));
@@ -270,7 +271,7 @@ PYBIND11_MODULE(_kestrane, m) {
            arg("zone") = py::none(), arg("method") = "redfearn", arg("precision") = "extended")
       .def(
           "forward",
-          [](const TPyTransverseMercator& self, py::handle lat, py::handle lon, py::handle threads,
+          [](const TPyTransverseMercator& self, TArrayLike lat, TArrayLike lon, TOptionalInt threads,
              const std::string& errors) {
             if (const TTransverseMercatorArrays* arrays = self.Arrays())
               return ForwardArrays(*arrays, lat, lon, threads, errors);
@@ -289,8 +290,8 @@ PYBIND11_MODULE(_kestrane, m) {
           arg("errors") = "raise", kForwardDoc)
       .def(
           "reverse",
-          [](const TPyTransverseMercator& self, py::handle easting, py::handle northing,
-             py::handle threads, const std::string& errors) {
+          [](const TPyTransverseMercator& self, TArrayLike easting, TArrayLike northing,
+             TOptionalInt threads, const std::string& errors) {
             if (const TTransverseMercatorArrays* arrays = self.Arrays())
               return ReverseArrays(*arrays, easting, northing, threads, errors);
             const TTransverseMercator& tm = self.Projection();
@@ -370,7 +371,7 @@ PYBIND11_MODULE(_kestrane, m) {
                               self.cast<const TPyTransverseMercator&>().State());
       });
 
-  m.def("utm_zone", &UtmZones, arg("lon"), kUtmZoneDoc);
+  m.def("utm_zone", [](TArrayLike lon) { return TArrayResult(UtmZones(lon)); }, arg("lon"), kUtmZoneDoc);
 
   // The native halves of kestrane.Transformer and kestrane.Geod (crs.py).
   py::class_<TPyChain>(m, "_Chain")
@@ -408,10 +409,10 @@ PYBIND11_MODULE(_kestrane, m) {
 
   m.def(
       "zone_to_zone",
-      [](py::handle easting, py::handle northing, py::object fromZone, py::object toZone,
-         py::object fromCentralMeridian, py::object toCentralMeridian, py::object preset,
-         py::object datum, py::object a, py::object invf, py::object k0, py::object falseEasting,
-         py::object falseNorthing, py::object method, py::handle threads,
+      [](TArrayLike easting, TArrayLike northing, TOptionalInt fromZone, TOptionalInt toZone,
+         TOptionalNumber fromCentralMeridian, TOptionalNumber toCentralMeridian, TText preset,
+         TText datum, TOptionalNumber a, TOptionalNumber invf, TOptionalNumber k0, TOptionalNumber falseEasting,
+         TOptionalNumber falseNorthing, TText method, TOptionalInt threads,
          const std::string& errors) {
         const TGridKeywords grid{PresetKeyword(std::move(preset), std::move(datum)),
                                  std::move(a),
@@ -448,17 +449,17 @@ PYBIND11_MODULE(_kestrane, m) {
 
   m.def(
       "mgrs",
-      [](py::handle lat, py::handle lon, py::handle resolution, bool spaced, py::handle threads,
+      [](TArrayLike lat, TArrayLike lon, TInt resolution, bool spaced, TOptionalInt threads,
          const std::string& errors) {
         const TErrorMode mode = ErrorMode(errors);
-        return MgrsReferences(lat, lon, Mgrs(), MgrsResolution(resolution),
-                              spaced ? mlSpaced : mlCompact, threads, mode);
+        return TArrayResult(MgrsReferences(lat, lon, Mgrs(), MgrsResolution(resolution),
+                                           spaced ? mlSpaced : mlCompact, threads, mode));
       },
       arg("lat"), arg("lon"), arg("resolution") = 1, py::kw_only(), arg("spaced") = false,
       arg("threads") = py::none(), arg("errors") = "raise", kMgrsDoc);
   m.def(
       "from_mgrs",
-      [](py::handle texts, bool centre, py::handle threads, const std::string& errors) {
+      [](TArrayLike texts, bool centre, TOptionalInt threads, const std::string& errors) {
         const TErrorMode mode = ErrorMode(errors);
         return ReadMgrsReferences(texts, Mgrs(), centre ? mpCentre : mpSouthWest, threads, mode);
       },
@@ -467,20 +468,20 @@ PYBIND11_MODULE(_kestrane, m) {
 
   m.def(
       "angle_text",
-      [](py::handle values, const std::string& mask, py::object decimals, py::object pods) {
+      [](TArrayLike values, const std::string& mask, TInt decimals, TOptionalInt pods) {
         const TAngleMask format = AngleMask(mask);
-        return AngleTexts(values, format,
-                          DecimalPlaces(DecimalsKeyword(std::move(decimals), std::move(pods))));
+        return TArrayResult(AngleTexts(values, format,
+                                       DecimalPlaces(DecimalsKeyword(std::move(decimals), std::move(pods)))));
       },
       arg("values"), arg("mask") = "LatDMS", py::arg_v("decimals", py::none(), "4"), py::kw_only(),
       arg("pods") = py::none(), kAngleTextDoc);
   m.def(
       "read_angle",
-      [](py::handle texts, const std::string& mask, py::object decimals, py::object pods,
+      [](TArrayLike texts, const std::string& mask, TInt decimals, TOptionalInt pods,
          const std::string& errors) {
         const TAngleMask format = AngleMask(mask);
         const int places = DecimalPlaces(DecimalsKeyword(std::move(decimals), std::move(pods)));
-        return ReadAngles(texts, format, places, ErrorMode(errors));
+        return TArrayResult(ReadAngles(texts, format, places, ErrorMode(errors)));
       },
       arg("texts"), arg("mask") = "LatDMS", py::arg_v("decimals", py::none(), "4"), py::kw_only(),
       arg("pods") = py::none(), arg("errors") = "raise", kReadAngleDoc);

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Arrays.h"
+#include "TypeNames.h"
 #include "kestrane/Grids.h"
+#include "kestrane/QuotedInput.h"
 
 namespace kestrane::python {
 namespace {
@@ -56,39 +58,52 @@ std::string FormatName(TGridFormat format) {
   return "";
 }
 
-py::object Shift(const THorizontalGrid& grid, py::handle lat, py::handle lon, bool inverse, py::handle threads,
-                 const std::string& errors) {
+py::tuple Shift(const THorizontalGrid& grid, py::handle lat, py::handle lon, bool inverse, py::handle threads,
+                const std::string& errors) {
   return ConvertEach<2, 2>({lat, lon}, {"latitude", "longitude"}, threads, errors,
                            [&grid, inverse](const std::array<long double, 2>& v) {
                              const TLatitudeLongitude p =
                                  inverse ? grid.Reverse({v[0], v[1]}) : grid.Forward({v[0], v[1]});
                              return std::array<long double, 2>{p.Latitude, p.Longitude};
-                           });
+                           })
+      .cast<py::tuple>();
+}
+
+// A grid file read, its failure naming the file as the other calls that take
+// one do ("grid PATH: ...").
+template <class Read>
+auto ReadNamed(const std::string& path, const Read& read) {
+  try {
+    py::gil_scoped_release release;
+    return read();
+  } catch (const EGridFileError& e) {
+    throw EGridFileError("grid " + ShownName(path) + ": " + e.what());
+  }
 }
 
 std::shared_ptr<THorizontalGrid> ReadHorizontal(const std::string& path) {
-  py::gil_scoped_release release;
-  return std::make_shared<THorizontalGrid>(THorizontalGrid::ReadFile(path));
+  return ReadNamed(path, [&] { return std::make_shared<THorizontalGrid>(THorizontalGrid::ReadFile(path)); });
 }
 
 }  // namespace
 
 void AddGrids(py::module_& m) {
-  py::register_exception<EGridFileError>(m, "GridFileError", PyExc_ValueError);
+  py::register_exception<EGridFileError>(m, "GridFileError", PyExc_ValueError)
+      .attr("__module__") = "kestrane";  // as kestrane.ConvertError
 
   py::class_<THorizontalGrid, std::shared_ptr<THorizontalGrid>> horizontal(m, "HorizontalGrid", kHorizontalGridDoc);
   horizontal.attr("__module__") = "kestrane";
   horizontal.def(py::init(&ReadHorizontal), arg("path"))
       .def(
           "forward",
-          [](const THorizontalGrid& g, py::handle lat, py::handle lon, py::handle threads, const std::string& errors) {
+          [](const THorizontalGrid& g, TArrayLike lat, TArrayLike lon, TOptionalInt threads, const std::string& errors) {
             return Shift(g, lat, lon, false, threads, errors);
           },
           arg("lat"), arg("lon"), py::kw_only(), arg("threads") = py::none(), arg("errors") = "raise",
           "The points shifted from the grid's source datum to its target: (lat, lon).")
       .def(
           "reverse",
-          [](const THorizontalGrid& g, py::handle lat, py::handle lon, py::handle threads, const std::string& errors) {
+          [](const THorizontalGrid& g, TArrayLike lat, TArrayLike lon, TOptionalInt threads, const std::string& errors) {
             return Shift(g, lat, lon, true, threads, errors);
           },
           arg("lat"), arg("lon"), py::kw_only(), arg("threads") = py::none(), arg("errors") = "raise",
@@ -102,39 +117,38 @@ void AddGrids(py::module_& m) {
   geoid
       .def(py::init([](const std::string& path, const std::string& interpolation) {
              const TGridInterpolation how = InterpolationOf(interpolation);
-             py::gil_scoped_release release;
-             return std::make_shared<TGeoidGrid>(TGeoidGrid::ReadFile(path, how));
+             return ReadNamed(path, [&] { return std::make_shared<TGeoidGrid>(TGeoidGrid::ReadFile(path, how)); });
            }),
            arg("path"), arg("interpolation") = "bilinear")
       .def(
           "separation",
-          [](const TGeoidGrid& g, py::handle lat, py::handle lon, py::handle threads, const std::string& errors) {
-            return ConvertEach<2, 1>({lat, lon}, {"latitude", "longitude"}, threads, errors,
+          [](const TGeoidGrid& g, TArrayLike lat, TArrayLike lon, TOptionalInt threads, const std::string& errors) {
+            return TArrayResult(ConvertEach<2, 1>({lat, lon}, {"latitude", "longitude"}, threads, errors,
                                      [&g](const std::array<long double, 2>& v) {
                                        return std::array<long double, 1>{g.Separation({v[0], v[1]})};
-                                     });
+                                     }));
           },
           arg("lat"), arg("lon"), py::kw_only(), arg("threads") = py::none(), arg("errors") = "raise",
           "N at the points, metres (float64 of the broadcast shape).")
       .def(
           "geoid_height",
-          [](const TGeoidGrid& g, py::handle lat, py::handle lon, py::handle h, py::handle threads,
+          [](const TGeoidGrid& g, TArrayLike lat, TArrayLike lon, TArrayLike h, TOptionalInt threads,
              const std::string& errors) {
-            return ConvertEach<3, 1>({lat, lon, h}, {"latitude", "longitude", "height"}, threads, errors,
+            return TArrayResult(ConvertEach<3, 1>({lat, lon, h}, {"latitude", "longitude", "height"}, threads, errors,
                                      [&g](const std::array<long double, 3>& v) {
                                        return std::array<long double, 1>{g.GeoidHeight({v[0], v[1]}, v[2])};
-                                     });
+                                     }));
           },
           arg("lat"), arg("lon"), arg("h"), py::kw_only(), arg("threads") = py::none(), arg("errors") = "raise",
           "Heights above the geoid of ellipsoidal heights h: H = h - N.")
       .def(
           "ellipsoidal_height",
-          [](const TGeoidGrid& g, py::handle lat, py::handle lon, py::handle height, py::handle threads,
+          [](const TGeoidGrid& g, TArrayLike lat, TArrayLike lon, TArrayLike height, TOptionalInt threads,
              const std::string& errors) {
-            return ConvertEach<3, 1>({lat, lon, height}, {"latitude", "longitude", "height"}, threads, errors,
+            return TArrayResult(ConvertEach<3, 1>({lat, lon, height}, {"latitude", "longitude", "height"}, threads, errors,
                                      [&g](const std::array<long double, 3>& v) {
                                        return std::array<long double, 1>{g.EllipsoidalHeight({v[0], v[1]}, v[2])};
-                                     });
+                                     }));
           },
           arg("lat"), arg("lon"), arg("height"), py::kw_only(), arg("threads") = py::none(),
           arg("errors") = "raise", "Ellipsoidal heights of heights above the geoid: h = H + N.")
@@ -146,7 +160,8 @@ void AddGrids(py::module_& m) {
 
   m.def(
       "shift",
-      [](py::handle lat, py::handle lon, py::object grid, bool inverse, py::handle threads, const std::string& errors) {
+      [](TArrayLike lat, TArrayLike lon, TGridArgument grid, bool inverse, TOptionalInt threads,
+         const std::string& errors) {
         const std::shared_ptr<THorizontalGrid> g = py::isinstance<THorizontalGrid>(grid)
                                                        ? grid.cast<std::shared_ptr<THorizontalGrid>>()
                                                        : ReadHorizontal(py::str(grid).cast<std::string>());

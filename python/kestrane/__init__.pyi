@@ -1,11 +1,13 @@
 # Type stubs of the package kestrane: its pyproj-shaped datum
 # transformations and geodesics (kestrane/crs.py) and the projection.
+from os import PathLike
 from typing import Any, Iterable, Iterator, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 
 Crs = Union[str, int]
 ArrayLike = Any
+Number = Union[float, str, None]  # a number, or its text
 
 __version__: str
 GRID_PRESETS: dict
@@ -75,9 +77,20 @@ def geodesic_direct(lat1: ArrayLike, lon1: ArrayLike, azimuth12: ArrayLike, dist
 def crs_info(crs: Crs) -> dict: ...
 
 class TransverseMercator:
-    def __init__(self, preset: str = ..., *, datum: str = ..., a: Any = ..., invf: Any = ..., k0: Any = ...,
-                 false_easting: Any = ..., false_northing: Any = ..., central_meridian: Any = ...,
-                 zone: Any = ..., method: str = ..., precision: str = ...) -> None: ...
+    preset: str
+    datum: str
+    a: float
+    f: float
+    k0: float
+    central_meridian: float
+    false_easting: float
+    false_northing: float
+    method: str
+    precision: str
+    def __init__(self, preset: str = ..., *, datum: str = ..., a: Number = ..., invf: Number = ...,
+                 k0: Number = ..., false_easting: Number = ..., false_northing: Number = ...,
+                 central_meridian: Number = ..., zone: Optional[int] = ..., method: str = ...,
+                 precision: str = ...) -> None: ...
     def forward(self, lat: ArrayLike, lon: ArrayLike, *, threads: Optional[int] = ...,
                 errors: str = ...) -> Tuple[Any, Any, Any, Any]: ...
     def reverse(self, easting: ArrayLike, northing: ArrayLike, *, threads: Optional[int] = ...,
@@ -88,7 +101,40 @@ class TransverseMercator:
                   threads: Optional[int] = ...) -> LineQuantities: ...
 
 def utm_zone(lon: ArrayLike) -> Any: ...
-def zone_to_zone(easting: ArrayLike, northing: ArrayLike, **kwargs: Any) -> Tuple[Any, Any, Any, Any]: ...
-def angle_text(values: ArrayLike, mask: str = ..., decimals: Optional[int] = ..., *, pods: Optional[int] = ...) -> Any: ...
-def read_angle(texts: Any, mask: str = ..., decimals: Optional[int] = ..., *, pods: Optional[int] = ...,
+def zone_to_zone(easting: ArrayLike, northing: ArrayLike, *, from_zone: Optional[int] = ...,
+                 to_zone: Optional[int] = ..., from_central_meridian: Number = ...,
+                 to_central_meridian: Number = ..., preset: str = ..., datum: str = ..., a: Number = ...,
+                 invf: Number = ..., k0: Number = ..., false_easting: Number = ..., false_northing: Number = ...,
+                 method: str = ..., threads: Optional[int] = ..., errors: str = ...) -> Tuple[Any, Any, Any, Any]: ...
+def angle_text(values: ArrayLike, mask: str = ..., decimals: int = ..., *, pods: Optional[int] = ...) -> Any: ...
+def read_angle(texts: ArrayLike, mask: str = ..., decimals: int = ..., *, pods: Optional[int] = ...,
                errors: str = ...) -> Any: ...
+def mgrs(lat: ArrayLike, lon: ArrayLike, resolution: int = ..., *, spaced: bool = ..., threads: Optional[int] = ...,
+         errors: str = ...) -> Any: ...
+def from_mgrs(texts: ArrayLike, centre: bool = ..., *, threads: Optional[int] = ...,
+              errors: str = ...) -> Tuple[Any, Any]: ...
+
+class GridFileError(ValueError): ...
+
+class HorizontalGrid:
+    format: str
+    sub_grids: int
+    def __init__(self, path: str) -> None: ...
+    def forward(self, lat: ArrayLike, lon: ArrayLike, *, threads: Optional[int] = ...,
+                errors: str = ...) -> Tuple[Any, Any]: ...
+    def reverse(self, lat: ArrayLike, lon: ArrayLike, *, threads: Optional[int] = ...,
+                errors: str = ...) -> Tuple[Any, Any]: ...
+
+class GeoidGrid:
+    format: str
+    interpolation: str
+    def __init__(self, path: str, interpolation: str = ...) -> None: ...
+    def separation(self, lat: ArrayLike, lon: ArrayLike, *, threads: Optional[int] = ...,
+                   errors: str = ...) -> Any: ...
+    def geoid_height(self, lat: ArrayLike, lon: ArrayLike, h: ArrayLike, *, threads: Optional[int] = ...,
+                     errors: str = ...) -> Any: ...
+    def ellipsoidal_height(self, lat: ArrayLike, lon: ArrayLike, height: ArrayLike, *,
+                           threads: Optional[int] = ..., errors: str = ...) -> Any: ...
+
+def shift(lat: ArrayLike, lon: ArrayLike, grid: Union[HorizontalGrid, str, PathLike], *, inverse: bool = ...,
+          threads: Optional[int] = ..., errors: str = ...) -> Tuple[Any, Any]: ...

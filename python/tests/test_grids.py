@@ -117,8 +117,11 @@ def test_refusals(shift_file, geoid_file, tmp_path):
     assert np.isnan(geoid.separation([-35.0, -40.0], [149.0, 149.0], errors="nan")[1])
     cut = tmp_path / "cut.gsb"
     cut.write_bytes(open(shift_file, "rb").read()[:300])
-    with pytest.raises(kestrane.GridFileError, match="NTv2 file truncated"):
+    with pytest.raises(kestrane.GridFileError, match="NTv2 file truncated") as caught:
         kestrane.HorizontalGrid(str(cut))
+    assert str(caught.value).startswith(f"grid {cut}: ")  # the file named, as Transformer's grid= does
+    with pytest.raises(kestrane.GridFileError, match=r'^grid "[^"]*\\x01\.gtx": grid file cannot be opened'):
+        kestrane.GeoidGrid(str(tmp_path / "no\x01.gtx"))
     with pytest.raises(kestrane.GridFileError, match="holds no latitude and longitude shifts"):
         kestrane.HorizontalGrid(geoid_file)
     with pytest.raises(kestrane.GridFileError, match="holds no geoid heights"):
