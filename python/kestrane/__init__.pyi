@@ -1,11 +1,14 @@
 # Type stubs of the package kestrane: its pyproj-shaped datum
 # transformations and geodesics (kestrane/crs.py) and the projection.
 from os import PathLike
-from typing import Any, Iterable, Iterator, NamedTuple, Optional, Tuple, Union
+from typing import Any, Iterable, Iterator, NamedTuple, Optional, Protocol, Tuple, Union
 
 import numpy as np
 
-Crs = Union[str, int]
+class _HasEpsgCode(Protocol):  # pyproj.CRS, a GeoDataFrame's .crs
+    def to_epsg(self) -> Optional[int]: ...
+
+Crs = Union[str, int, _HasEpsgCode]
 ArrayLike = Any
 Number = Union[float, str, None]  # a number, or its text
 

@@ -27,10 +27,25 @@ __all__ = [
 ]
 
 
+def _system(crs, keyword: str):
+    """A system as the native calls take it: an EPSG code or a name as given,
+    or the EPSG code of a CRS object that has one (pyproj.CRS, a GeoDataFrame's
+    .crs: anything with to_epsg())."""
+    to_epsg = getattr(crs, "to_epsg", None)
+    if to_epsg is None or not callable(to_epsg):
+        return crs
+    code = to_epsg()
+    if code is None:
+        name = getattr(crs, "name", None)
+        raise _kestrane.ParameterError(f"{keyword}: the CRS {name!r} has no EPSG code")
+    return int(code)
+
+
 def crs_info(crs) -> dict:
-    """What Kestrane knows of a system: its code, EPSG's name, datum, kind,
-    axis order and, for a projected one, its zone and false northing."""
-    return _kestrane._describe_crs(crs)
+    """What Kestrane knows of a system (an EPSG code, a name, or a CRS object
+    with an EPSG code): its code, EPSG's name, datum, kind, axis order and,
+    for a projected one, its zone and false northing."""
+    return _kestrane._describe_crs(_system(crs, "crs"))
 
 
 class Transformer:
@@ -50,6 +65,8 @@ class Transformer:
                  to_epoch: Optional[float] = None, grid=None, grid_from=None, grid_to=None, geoid=None,
                  height_in: str = "ellipsoidal", height_out: str = "ellipsoidal", geoid_error=None,
                  geoid_interpolation: str = "bilinear"):
+        crs_from, crs_to = _system(crs_from, "crs_from"), _system(crs_to, "crs_to")
+        grid_from, grid_to = _system(grid_from, "grid_from"), _system(grid_to, "grid_to")
         self._arguments = (crs_from, crs_to, bool(always_xy), epoch, to_epoch, grid)
         self._files = dict(grid_from=grid_from, grid_to=grid_to, geoid=geoid, height_in=height_in,
                            height_out=height_out, geoid_error=geoid_error,
@@ -66,7 +83,10 @@ class Transformer:
                  to_epoch: Optional[float] = None, grid=None, grid_from=None, grid_to=None, geoid=None,
                  height_in: str = "ellipsoidal", height_out: str = "ellipsoidal", geoid_error=None,
                  geoid_interpolation: str = "bilinear") -> "Transformer":
-        """The transformer from crs_from to crs_to.
+        """The transformer from crs_from to crs_to: each an EPSG code
+        ("EPSG:28356" or 28356), a name Kestrane knows ("GDA2020", "GDA94 /
+        MGA zone 56"), or a CRS object with an EPSG code (pyproj.CRS, a
+        GeoDataFrame's .crs), taken by that code.
 
         epoch: the decimal year of the coordinates where a system is ITRF2014
         or ATRF2014 (required there); to_epoch: the output's, where it is such

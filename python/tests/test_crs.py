@@ -79,6 +79,19 @@ def test_alice_springs_mga94_zone_53_to_mga2020():
     assert abs(e2 - e) < 2e-4 and abs(n2 - n) < 2e-4  # at height 0
 
 
+def test_takes_a_pyproj_crs_by_its_epsg_code():
+    pyproj = pytest.importorskip("pyproj")
+    by_object = kestrane.Transformer.from_crs(pyproj.CRS("EPSG:28356"), pyproj.CRS.from_epsg(7856))
+    by_code = kestrane.Transformer.from_crs(28356, 7856)
+    assert by_object.source_crs == by_code.source_crs and by_object.target_crs == by_code.target_crs
+    assert by_object.transform(500000.0, 7000000.0) == by_code.transform(500000.0, 7000000.0)
+    assert pickle.loads(pickle.dumps(by_object)).transform(500000.0, 7000000.0) == by_code.transform(500000.0, 7000000.0)
+    assert kestrane.crs_info(pyproj.CRS("EPSG:4283"))["code"] == 4283
+    assert kestrane.Geod(crs=pyproj.CRS("EPSG:7844")).f == kestrane.Geod(ellps="GRS80").f
+    with pytest.raises(kestrane.ParameterError, match="crs_to: the CRS .* has no EPSG code"):
+        kestrane.Transformer.from_crs(4283, pyproj.CRS("+proj=tmerc +lon_0=151 +k=0.9996 +ellps=GRS80"))
+
+
 def test_axis_order_is_each_systems_own_unless_always_xy():
     lat, lon = -33.9, 151.2
     geo = kestrane.Transformer.from_crs("EPSG:4283", "EPSG:7844")
