@@ -26,7 +26,13 @@
 //     it throws ELineError for a line that cannot convert (LineResult in
 //     cli/LineError.h turns the core's refusal into one). (tests/cli/
 //     RecordConverterTest.cpp has one of three coordinates, the last
-//     optional.)
+//     optional.) Where the core converts many points at a call faster than
+//     one at a time, NewBatch() may give a TPointBatch as well: Convert()
+//     split into its reading, its computing and its writing, the first and
+//     the last shared with Convert(), so that the record converter reads the
+//     points of up to TLineRun::kMaxLines lines, converts them in one call and
+//     writes each line as Convert() would. A line it cannot read, and every
+//     line of a call that fails, goes by Convert() instead, which says why.
 //  3. Add the command to the tables of cli/CommandOptions.cpp: kCommands (its
 //     name, its coordinate list, a function building its point converter
 //     from the command line); its bit in kRecords, which gives it --csv,
@@ -104,6 +110,24 @@ struct TPointFields {
   }
 };
 
+// The points of several lines converted together (TPointConverter::NewBatch),
+// each in its place: read, all converted in one call, then written. Used by
+// one thread at a time.
+class TPointBatch {
+public:
+  static constexpr std::size_t kMaxPoints = TLineRun::kMaxLines;
+  virtual ~TPointBatch() = default;
+  // Reads the point of a line's coordinates (as TPointConverter::Convert
+  // takes them) into place k, below kMaxPoints. Throws where Convert would
+  // fail before converting.
+  virtual void Read(std::size_t k, std::span<const std::string_view> coordinates, const TFieldStyle& style) = 0;
+  // Converts the points of places [0, count) together, each bit for bit as
+  // Convert converts it; throws where any has no answer.
+  virtual void Convert(std::size_t count) = 0;
+  // Appends place k's result fields, byte for byte as Convert appends them.
+  virtual void Write(std::size_t k, const TFieldStyle& style, TTextBuffer& out) const = 0;
+};
+
 // The conversion of one point; called concurrently from several threads.
 class TPointConverter {
 public:
@@ -114,6 +138,9 @@ public:
   // Throws ELineError, or EMathError for an arithmetic fault.
   virtual void Convert(std::span<const std::string_view> coordinates, const TFieldStyle& style,
                        TTextBuffer& out) const = 0;
+  // Where the points convert faster together: a batch, one for each run of
+  // lines (above). nullptr, the default: each point is converted alone.
+  virtual std::unique_ptr<TPointBatch> NewBatch() const { return nullptr; }
 };
 
 // A column given by --columns: a header name (case and blanks ignored) or a
@@ -161,6 +188,7 @@ public:
   std::shared_ptr<const TLineConverter> ForInput(const TInputHead& head, std::string& problem) const override;
 
   class TConverter;
+  class TRun;
 
 private:
   const TPointConverter& point_;

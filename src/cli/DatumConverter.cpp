@@ -132,8 +132,8 @@ TDatumPointConverter::TDatumPointConverter(const TDatumSettings& settings)
   for (const std::string& name : resultNames_) fields_.Results.push_back(name);
 }
 
-void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates,
-                                   const TFieldStyle& style, TTextBuffer& out) const {
+TChainPoint TDatumPointConverter::ReadPoint(std::span<const std::string_view> coordinates,
+                                            const TFieldStyle& style, bool& height) const {
   TChainPoint point{};
   std::size_t i = 0;
   if (zoneIn_) {
@@ -143,8 +143,15 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   }
   point.Coordinates[0] = fields_.Read(i, coordinates[i], style);
   point.Coordinates[1] = fields_.Read(i + 1, coordinates[i + 1], style);
-  const bool height = !heightIn_ || !coordinates[i + 2].empty();
+  height = !heightIn_ || !coordinates[i + 2].empty();
   point.Coordinates[2] = height ? fields_.Read(i + 2, coordinates[i + 2], style) : 0;
+  return point;
+}
+
+void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates,
+                                   const TFieldStyle& style, TTextBuffer& out) const {
+  bool height;
+  const TChainPoint point = ReadPoint(coordinates, style, height);
 
   // With the geoid: AHD heights in or out (kestrane/DatumHeights.h), and N's
   // uncertainty at the end whose heights are AHD.
@@ -159,7 +166,11 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   } catch (const EConvertError& e) {
     throw ELineError("out of range", e.what());
   }
+  WriteResult(result, height, uncertainty, style, out);
+}
 
+void TDatumPointConverter::WriteResult(const TChainPoint& result, bool height, long double uncertainty,
+                                       const TFieldStyle& style, TTextBuffer& out) const {
   const TDatumChainOptions& options = chain_.Options();
   const int decimals = settings_.Decimals;
   if (zoneOut_) {
@@ -181,7 +192,7 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
          {result.Coordinates[1], decimals},
          {result.Coordinates[2], kDatumHeightDecimals}},
         style);
-    if (heights && heights->Options().GeoidError) {
+    if (settings_.Heights && settings_.Heights->Options().GeoidError) {
       out.Append(style.Separator);
       AppendNumbers(out, {{uncertainty, kDatumHeightDecimals}}, style);
     }
@@ -189,6 +200,31 @@ void TDatumPointConverter::Convert(std::span<const std::string_view> coordinates
   }
   AppendNumbers(out, {{result.Coordinates[0], decimals}, {result.Coordinates[1], decimals}}, style);
   if (style.Csv) out.Append(style.Separator);  // the row keeps its empty height field
+}
+
+// The points of a run of lines through the chain's many-point call (grid to
+// grid on one ellipsoid several at a time), read and written as Convert
+// reads and writes them.
+class TDatumPointConverter::TBatch : public TPointBatch {
+public:
+  explicit TBatch(const TDatumPointConverter& converter) : converter_(converter) {}
+  void Read(std::size_t k, std::span<const std::string_view> coordinates, const TFieldStyle& style) override {
+    points_[k] = converter_.ReadPoint(coordinates, style, height_[k]);
+  }
+  void Convert(std::size_t count) override { converter_.chain_.Convert(points_, count, results_); }
+  void Write(std::size_t k, const TFieldStyle& style, TTextBuffer& out) const override {
+    converter_.WriteResult(results_[k], height_[k], 0, style, out);
+  }
+
+private:
+  const TDatumPointConverter& converter_;
+  TChainPoint points_[kMaxPoints], results_[kMaxPoints];
+  bool height_[kMaxPoints];
+};
+
+std::unique_ptr<TPointBatch> TDatumPointConverter::NewBatch() const {
+  if (settings_.Heights) return nullptr;
+  return std::make_unique<TBatch>(*this);
 }
 
 // The EPSG codes, a datum to a line: its geographic, geocentric and

@@ -67,8 +67,19 @@ public:
   const TPointFields& Fields() const override { return fields_; }
   void Convert(std::span<const std::string_view> coordinates, const TFieldStyle& style,
                TTextBuffer& out) const override;
+  // The chain's many-point call; none with AHD heights, whose geoid takes
+  // each point alone.
+  std::unique_ptr<TPointBatch> NewBatch() const override;
 
 private:
+  class TBatch;
+  // The steps of Convert: the point of a line's coordinates, and whether the
+  // line gives its height; the result fields of the chain's result.
+  TChainPoint ReadPoint(std::span<const std::string_view> coordinates, const TFieldStyle& style,
+                        bool& height) const;
+  void WriteResult(const TChainPoint& result, bool height, long double uncertainty, const TFieldStyle& style,
+                   TTextBuffer& out) const;
+
   TDatumSettings settings_;
   const TDatumChain& chain_;
   bool zoneIn_, zoneOut_;                 // the line starts with the zone; the output does

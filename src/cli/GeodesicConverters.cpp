@@ -81,27 +81,45 @@ TGeodesicPointConverter::TGeodesicPointConverter(const TGeodesicSettings& settin
               direct_ ? std::vector<std::string_view>{"latitude2", "longitude2", "azimuth21"}
                       : std::vector<std::string_view>{"distance", "azimuth12", "azimuth21"}} {}
 
+TGeodesicEnds TGeodesicPointConverter::ReadEnds(std::span<const std::string_view> coordinates,
+                                                const TFieldStyle& style) const {
+  TGeodesicEnds ends;
+  ends.Latitude1 = fields_.Read(0, coordinates[0], style);
+  ends.Longitude1 = fields_.Read(1, coordinates[1], style);
+  ends.Latitude2 = fields_.Read(2, coordinates[2], style);
+  ends.Longitude2 = fields_.Read(3, coordinates[3], style);
+  return ends;
+}
+
 void TGeodesicPointConverter::Convert(std::span<const std::string_view> coordinates, const TFieldStyle& style,
                                       TTextBuffer& out) const {
   const TGeodesicSettings& s = settings_;
-  const long double latitude1 = fields_.Read(0, coordinates[0], style);
-  const long double longitude1 = fields_.Read(1, coordinates[1], style);
-  if (direct_) {
-    const long double azimuth = fields_.Read(2, coordinates[2], style);
-    const long double distance = fields_.Read(3, coordinates[3], style);
-    const TGeodesicDirect end = LineResult(
-        "no such point", [&] { return s.Geodesic->Direct(latitude1, longitude1, azimuth, distance); });
-    AppendAngle(out, end.Latitude, TAngleRole::Latitude, s.To, s.AngleDecimals(), style);
-    out.Append(style.Separator);
-    AppendAngle(out, end.Longitude, TAngleRole::Longitude, s.To, s.AngleDecimals(), style);
-    out.Append(style.Separator);
-    AppendAzimuth(out, end.Azimuth21, s, style);
+  if (!direct_) {
+    const TGeodesicEnds ends = ReadEnds(coordinates, style);
+    WriteInverse(LineResult("no such point",
+                            [&] {
+                              return s.Geodesic->Inverse(ends.Latitude1, ends.Longitude1, ends.Latitude2,
+                                                         ends.Longitude2);
+                            }),
+                 style, out);
     return;
   }
-  const long double latitude2 = fields_.Read(2, coordinates[2], style);
-  const long double longitude2 = fields_.Read(3, coordinates[3], style);
-  const TGeodesicInverse line = LineResult(
-      "no such point", [&] { return s.Geodesic->Inverse(latitude1, longitude1, latitude2, longitude2); });
+  const long double latitude1 = fields_.Read(0, coordinates[0], style);
+  const long double longitude1 = fields_.Read(1, coordinates[1], style);
+  const long double azimuth = fields_.Read(2, coordinates[2], style);
+  const long double distance = fields_.Read(3, coordinates[3], style);
+  const TGeodesicDirect end = LineResult(
+      "no such point", [&] { return s.Geodesic->Direct(latitude1, longitude1, azimuth, distance); });
+  AppendAngle(out, end.Latitude, TAngleRole::Latitude, s.To, s.AngleDecimals(), style);
+  out.Append(style.Separator);
+  AppendAngle(out, end.Longitude, TAngleRole::Longitude, s.To, s.AngleDecimals(), style);
+  out.Append(style.Separator);
+  AppendAzimuth(out, end.Azimuth21, s, style);
+}
+
+void TGeodesicPointConverter::WriteInverse(const TGeodesicInverse& line, const TFieldStyle& style,
+                                           TTextBuffer& out) const {
+  const TGeodesicSettings& s = settings_;
   // The common case in one call, its numbers written side by side: no
   // azimuth below 359° rounds to 360° at any decimals.
   if (s.To == TGeoFormat::Degrees && line.Azimuth12 < 359 && line.Azimuth21 < 359) {
@@ -117,6 +135,31 @@ void TGeodesicPointConverter::Convert(std::span<const std::string_view> coordina
   AppendAzimuth(out, line.Azimuth12, s, style);
   out.Append(style.Separator);
   AppendAzimuth(out, line.Azimuth21, s, style);
+}
+
+// The lines of a run through the geodesic's many-point inverse (their
+// double-precision starts side by side), read and written as Convert reads
+// and writes them.
+class TGeodesicPointConverter::TBatch : public TPointBatch {
+public:
+  explicit TBatch(const TGeodesicPointConverter& converter) : converter_(converter) {}
+  void Read(std::size_t k, std::span<const std::string_view> coordinates, const TFieldStyle& style) override {
+    ends_[k] = converter_.ReadEnds(coordinates, style);
+  }
+  void Convert(std::size_t count) override { converter_.settings_.Geodesic->Inverse(ends_, count, lines_); }
+  void Write(std::size_t k, const TFieldStyle& style, TTextBuffer& out) const override {
+    converter_.WriteInverse(lines_[k], style, out);
+  }
+
+private:
+  const TGeodesicPointConverter& converter_;
+  TGeodesicEnds ends_[kMaxPoints];
+  TGeodesicInverse lines_[kMaxPoints];
+};
+
+std::unique_ptr<TPointBatch> TGeodesicPointConverter::NewBatch() const {
+  if (direct_) return nullptr;
+  return std::make_unique<TBatch>(*this);
 }
 
 TLinePointConverter::TLinePointConverter(const TGeodesicSettings& settings)

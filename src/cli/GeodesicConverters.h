@@ -4,6 +4,7 @@
 // points, the end of a line from a point, an azimuth and a distance, and a
 // line's grid calculations in one zone.
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -60,8 +61,16 @@ public:
   const TPointFields& Fields() const override { return fields_; }
   void Convert(std::span<const std::string_view> coordinates, const TFieldStyle& style,
                TTextBuffer& out) const override;
+  // --inverse: the geodesic's many-point call; none for --direct.
+  std::unique_ptr<TPointBatch> NewBatch() const override;
 
 private:
+  class TBatch;
+  // The steps of Convert for --inverse: the ends of a line's geodesic, and
+  // the result fields of its solution.
+  TGeodesicEnds ReadEnds(std::span<const std::string_view> coordinates, const TFieldStyle& style) const;
+  void WriteInverse(const TGeodesicInverse& line, const TFieldStyle& style, TTextBuffer& out) const;
+
   TGeodesicSettings settings_;
   bool direct_;
   TPointFields fields_;

@@ -246,7 +246,8 @@ void TLinePipeline::Convert(TChunk& chunk) const {
     AppendUnsigned(err, number);
     err.Append(": ");
   };
-  for (std::uint64_t i = 0; i < chunk.Lines; ++i) {
+  // The next line, its end of line removed.
+  const auto nextLine = [&] {
     const char* lineEnd =
         chunk.WholeLine ? nullptr
                         : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -254,6 +255,28 @@ void TLinePipeline::Convert(TChunk& chunk) const {
     std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
     p = lineEnd == end ? end : lineEnd + 1;
     if (!chunk.WholeLine && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  };
+  // Where the converter converts lines together: the lines ahead, up to a
+  // run's worth (the header row left out), prepared at once, then each
+  // line's output taken in its turn below.
+  const std::unique_ptr<TLineRun> run = chunk.Overlong || chunk.WholeLine ? nullptr : converter.NewRun();
+  std::string_view window[TLineRun::kMaxLines];
+  std::uint64_t windowStart = 0, windowEnd = 0;  // the lines of the window
+  for (std::uint64_t i = 0; i < chunk.Lines; ++i) {
+    std::string_view line;
+    if (!run || (i == 0 && chunk.HeaderFirst)) {
+      line = nextLine();
+    } else {
+      if (i >= windowEnd) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(TLineRun::kMaxLines, chunk.Lines - i));
+        for (std::size_t k = 0; k < count; ++k) window[k] = nextLine();
+        windowStart = i;
+        windowEnd = i + count;
+        run->Prepare(window, count);
+      }
+      line = window[i - windowStart];
+    }
 
     const std::size_t mark = chunk.Out.Size();
     std::string_view summary;
@@ -265,7 +288,10 @@ void TLinePipeline::Convert(TChunk& chunk) const {
       converter.AppendHeader(line, chunk.Out);
     } else {
       try {
-        converter.Convert(line, chunk.Out);
+        if (run)
+          run->Convert(static_cast<std::size_t>(i - windowStart), chunk.Out);
+        else
+          converter.Convert(line, chunk.Out);
       } catch (const ELineError& e) {
         summary = e.Summary();
         detail = e.what();

@@ -26,6 +26,8 @@
 
 namespace kestrane {
 
+class TLineRun;
+
 // The conversion of the lines of one input; called concurrently from several
 // threads.
 class TLineConverter {
@@ -44,6 +46,28 @@ public:
   // What to add to a failed line's message, where the line shows what would
   // have read it ("give --decimal-comma"); "" for nothing.
   virtual std::string FailureHint(std::string_view /*line*/, std::string_view /*summary*/) const { return {}; }
+  // For a converter that converts several lines together (TLineRun): a run,
+  // which the pipeline makes for each chunk it converts. nullptr, the
+  // default: each line is converted alone.
+  virtual std::unique_ptr<TLineRun> NewRun() const { return nullptr; }
+};
+
+// Lines of a chunk converted together: the pipeline hands the converter up
+// to kMaxLines lines at a time (the header row and lines too long left out),
+// then asks for each line's output in its place, with the same handling of
+// failures as for Convert. Used by one thread at a time.
+class TLineRun {
+public:
+  static constexpr std::size_t kMaxLines = 64;
+  virtual ~TLineRun() = default;
+  // Takes lines[0, count) (count at most kMaxLines, their ends of line
+  // removed; kept by the caller until the next Prepare) and converts together
+  // what it can of them. Throws nothing: a line it cannot convert so is left
+  // to Convert.
+  virtual void Prepare(const std::string_view* lines, std::size_t count) = 0;
+  // Appends line j's output, byte for byte as TLineConverter::Convert appends
+  // it, or throws as Convert throws for that line.
+  virtual void Convert(std::size_t j, TTextBuffer& out) = 0;
 };
 
 // The start of an input, as the converters see it.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -66,11 +68,26 @@ public:
     }
   }
 
+  // Where a line's coordinates are, and what its output needs of the line
+  // again.
+  struct TLocated {
+    TCoordinateTexts Texts;
+    TFewFields Few;             // blank-separated: the line's fields, when SplitAtBlanks took them
+    bool FewFields = false;
+    std::size_t CsvFields = 0;  // CSV: the row's fields
+    std::string Plain;          // CSV: the texts of fields with doubled quotes, made single
+  };
+
   void Convert(std::string_view line, TTextBuffer& out) const override {
-    if (csv_)
-      ConvertCsv(line, out);
-    else
-      ConvertFields(line, out);
+    if (!ReadsRows()) {
+      // The header's problem is reported once for the input; each row keeps
+      // its fields and says why it has no results.
+      AppendFailureLine(line, "unusable header", out);
+      return;
+    }
+    TLocated at;
+    Locate(line, at);
+    Write(line, at, out, [&] { point_.Convert(Texts(at), style_, out); });
   }
   std::string FailureHint(std::string_view line, std::string_view summary) const override {
     // A CSV row between commas cannot tell a decimal comma from its delimiter.
@@ -79,10 +96,55 @@ public:
   }
   void AppendFailureLine(std::string_view line, std::string_view summary, TTextBuffer& out) const override;
   void AppendHeader(std::string_view header, TTextBuffer& out) const override;
+  std::unique_ptr<TLineRun> NewRun() const override;
+
+  // The steps of Convert, for TRun too. Whether the lines are read at all
+  // (not under a header that cannot serve).
+  bool ReadsRows() const { return !csv_ || columns_.Problem.empty(); }
+  // Finds the line's coordinates; throws ELineError where the line cannot
+  // give them.
+  void Locate(std::string_view line, TLocated& at) const {
+    if (csv_)
+      LocateInRow(line, at);
+    else
+      LocateInFields(line, at);
+  }
+  std::span<const std::string_view> Texts(const TLocated& at) const { return {at.Texts.Items, count_}; }
+  const TFieldStyle& Style() const { return style_; }
+  // Appends the line's output, the result fields appended by results() in
+  // their place.
+  template <class Results>
+  void Write(std::string_view line, const TLocated& at, TTextBuffer& out, Results&& results) const {
+    if (csv_) {
+      out.Append(line);
+      if (const std::size_t padding = columns_.HeaderFields - at.CsvFields; padding == 0)
+        out.Append(delimiter_);
+      else
+        AppendRepeated(out, delimiter_, padding + 1);
+      results();
+      out.Append(delimiter_);  // and no error
+      return;
+    }
+    results();
+    if (at.FewFields) {
+      // The other fields (at most TFewFields::kMax, so all below 64), in their order.
+      const TFewFields& few = at.Few;
+      for (std::uint64_t others = LowBits(few.Count) & ~nearColumns_; others; others &= others - 1) {
+        out.Append(' ');
+        out.Append(few.Field(static_cast<std::size_t>(__builtin_ctzll(others))));
+      }
+      return;
+    }
+    ForEachField(line, commas_, [&](std::size_t index, std::string_view field) {
+      if (IsCoordinateColumn(index)) return;
+      out.Append(' ');
+      out.Append(field);
+    });
+  }
 
 private:
-  void ConvertFields(std::string_view line, TTextBuffer& out) const;
-  void ConvertCsv(std::string_view line, TTextBuffer& out) const;
+  void LocateInFields(std::string_view line, TLocated& at) const;
+  void LocateInRow(std::string_view line, TLocated& at) const;
   // The texts of the coordinates, empty where one is left out: the required
   // ones must be there.
   void CheckRequired(const std::string_view* texts) const {
@@ -111,49 +173,31 @@ private:
   bool farColumns_ = false;               // ... and whether any is beyond
 };
 
-void TRecordConverters::TConverter::ConvertFields(std::string_view line, TTextBuffer& out) const {
+void TRecordConverters::TConverter::LocateInFields(std::string_view line, TLocated& at) const {
   const std::size_t count = count_;
-  TCoordinateTexts coordinates;
-  std::string_view* const texts = coordinates.Items;
-  if (TFewFields few; SplitAtBlanks(line, commas_, few)) {
+  std::string_view* const texts = at.Texts.Items;
+  TFewFields& few = at.Few;
+  few.Count = 0;
+  at.FewFields = SplitAtBlanks(line, commas_, few);
+  if (at.FewFields) {
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t column = column_[k];
       texts[k] = column < few.Count ? few.Field(column) : std::string_view();
     }
-    CheckRequired(texts);
-    point_.Convert({texts, count}, style_, out);
-    // The other fields (at most TFewFields::kMax, so all below 64), in their order.
-    for (std::uint64_t others = LowBits(few.Count) & ~nearColumns_; others; others &= others - 1) {
-      out.Append(' ');
-      out.Append(few.Field(static_cast<std::size_t>(__builtin_ctzll(others))));
-    }
-    return;
+  } else {
+    at.Texts.Clear(count);
+    ForEachField(line, commas_, [&](std::size_t index, std::string_view field) {
+      for (std::size_t k = 0; k < count; ++k)
+        if (column_[k] == index) texts[k] = field;
+    });
   }
-  coordinates.Clear(count);
-  ForEachField(line, commas_, [&](std::size_t index, std::string_view field) {
-    for (std::size_t k = 0; k < count; ++k)
-      if (column_[k] == index) texts[k] = field;
-  });
   CheckRequired(texts);
-  point_.Convert({texts, count}, style_, out);
-  ForEachField(line, commas_, [&](std::size_t index, std::string_view field) {
-    if (IsCoordinateColumn(index)) return;
-    out.Append(' ');
-    out.Append(field);
-  });
 }
 
-void TRecordConverters::TConverter::ConvertCsv(std::string_view line, TTextBuffer& out) const {
-  if (!columns_.Problem.empty()) {
-    // The header's problem is reported once for the input; each row keeps its
-    // fields and says why it has no results.
-    AppendFailureLine(line, "unusable header", out);
-    return;
-  }
+void TRecordConverters::TConverter::LocateInRow(std::string_view line, TLocated& at) const {
   const std::size_t count = count_;
-  TCoordinateTexts coordinates;
-  coordinates.Clear(count);
-  std::string_view* const texts = coordinates.Items;
+  at.Texts.Clear(count);
+  std::string_view* const texts = at.Texts.Items;
   bool escaped = false;
   const TCsvRowScan scan = ScanCsvRow(line, delimiter_, [&](std::size_t index, std::string_view text, bool doubled) {
     for (std::size_t k = 0; k < count; ++k) {
@@ -167,8 +211,11 @@ void TRecordConverters::TConverter::ConvertCsv(std::string_view line, TTextBuffe
   if (scan.Fields > columns_.HeaderFields)
     throw ELineError("extra field", std::to_string(scan.Fields) + " fields where the header has " +
                                         std::to_string(columns_.HeaderFields));
-  std::string plain;  // only for fields with doubled quotes
+  at.CsvFields = scan.Fields;
   if (escaped) {
+    // Only for fields with doubled quotes.
+    std::string& plain = at.Plain;
+    plain.clear();
     plain.reserve(line.size());
     for (std::size_t k = 0; k < count; ++k) {
       if (texts[k].find('"') == std::string_view::npos) continue;
@@ -179,13 +226,62 @@ void TRecordConverters::TConverter::ConvertCsv(std::string_view line, TTextBuffe
   }
   for (std::size_t k = 0; k < count; ++k) texts[k] = TrimBlanks(texts[k]);
   CheckRequired(texts);
-  out.Append(line);
-  if (const std::size_t padding = columns_.HeaderFields - scan.Fields; padding == 0)
-    out.Append(delimiter_);
-  else
-    AppendRepeated(out, delimiter_, padding + 1);
-  point_.Convert({texts, count}, style_, out);
-  out.Append(delimiter_);  // and no error
+}
+
+// Up to TLineRun::kMaxLines lines whose points the point conversion's batch
+// converts together: each line located and its point read, the points
+// converted in one call, each line written around its results. A line that
+// cannot be located or read, and every line of a call that fails, is left to
+// TConverter::Convert, which fails or converts it exactly as it would alone.
+class TRecordConverters::TRun : public TLineRun {
+public:
+  TRun(const TConverter& converter, std::unique_ptr<TPointBatch> batch)
+      : converter_(converter), batch_(std::move(batch)) {}
+
+  void Prepare(const std::string_view* lines, std::size_t count) override {
+    lines_ = lines;
+    std::size_t points = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+      place_[j] = kAlone;
+      try {
+        converter_.Locate(lines[j], located_[j]);
+        batch_->Read(points, converter_.Texts(located_[j]), converter_.Style());
+        place_[j] = points++;
+      } catch (...) {
+        // Convert says what is wrong with it, in its place.
+      }
+    }
+    if (points == 0) return;
+    try {
+      batch_->Convert(points);
+    } catch (...) {
+      std::fill(place_, place_ + count, kAlone);
+    }
+  }
+
+  void Convert(std::size_t j, TTextBuffer& out) override {
+    const std::size_t place = place_[j];
+    if (place == kAlone) {
+      converter_.Convert(lines_[j], out);
+      return;
+    }
+    converter_.Write(lines_[j], located_[j], out, [&] { batch_->Write(place, converter_.Style(), out); });
+  }
+
+private:
+  static constexpr std::size_t kAlone = SIZE_MAX;  // the line's place: none, converted alone
+  const TConverter& converter_;
+  std::unique_ptr<TPointBatch> batch_;
+  const std::string_view* lines_ = nullptr;
+  std::size_t place_[kMaxLines];  // each line's point in the batch
+  TConverter::TLocated located_[kMaxLines];
+};
+
+std::unique_ptr<TLineRun> TRecordConverters::TConverter::NewRun() const {
+  if (!ReadsRows()) return nullptr;
+  std::unique_ptr<TPointBatch> batch = point_.NewBatch();
+  if (!batch) return nullptr;
+  return std::make_unique<TRun>(*this, std::move(batch));
 }
 
 void TRecordConverters::TConverter::AppendFailureLine(std::string_view line, std::string_view summary,
