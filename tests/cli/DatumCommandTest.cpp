@@ -2,11 +2,9 @@
 // lines, its CSV and pass-through fields, its grid files, its refusals.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,29 +23,13 @@ using test::Lines;
 using test::Numbers;
 using test::RunCommand;
 using test::TRun;
+using test::TTestFile;
 
 
 long double Dms(int degrees, int minutes, long double seconds) {
   const long double magnitude = std::abs(degrees) + minutes / 60.0L + seconds / 3600;
   return degrees < 0 ? -magnitude : magnitude;
 }
-
-// A grid file written for a test, removed after it.
-class TGridFile {
-public:
-  explicit TGridFile(const std::string& bytes)
-      : path_((std::filesystem::path(testing::TempDir()) /
-               ("datum-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + ".gsb"))
-                  .string()) {
-    test::WriteFile(path_, bytes);
-  }
-  ~TGridFile() { std::remove(path_.c_str()); }
-  const std::string& Path() const { return path_; }
-
-private:
-  static inline int count_ = 0;
-  std::string path_;
-};
 
 class DatumCommand : public testing::Test {
 protected:
@@ -309,7 +291,7 @@ TEST_F(DatumCommand, UsageErrorsStopBeforeReading) {
 // point outside it is that line's error, never moved by the parameters; a
 // file that cannot serve is refused before any line, with its reason.
 TEST_F(DatumCommand, GridFileStandsInForTheHelmertStep) {
-  const TGridFile file(test::Ntv2Bytes(test::ParentAndChild()));
+  const TTestFile file(test::Ntv2Bytes(test::ParentAndChild()), ".gsb");
   const TNtv2Grid grid = TNtv2Grid::ReadFile(file.Path());
   const TRun run = RunCommand(
       {"datum", "--from", "GDA94", "--to", "GDA2020", "--grid", file.Path(), "--pods", "12"},
@@ -341,10 +323,10 @@ TEST_F(DatumCommand, GridFileStandsInForTheHelmertStep) {
 
   std::string truncated = test::Ntv2Bytes(test::ParentAndChild());
   truncated.resize(truncated.size() - 100);
-  const TGridFile damaged(truncated);
+  const TTestFile damaged(truncated, ".gsb");
   test::TTestOverview agd;
   agd.SourceSystem = "AGD66", agd.TargetSystem = "GDA94", agd.SourceMajor = 6378160;
-  const TGridFile other(test::Ntv2Bytes(test::ParentAndChild(), agd));
+  const TTestFile other(test::Ntv2Bytes(test::ParentAndChild(), agd), ".gsb");
   // A file that cannot be used is a failed file (status 1, its reason and no
   // usage); one for another step, a usage error.
   const std::string missing = "/nonexistent/a.gsb";
@@ -383,7 +365,7 @@ TEST_F(DatumCommand, GeoTiffGridStandsInForTheStepItNames) {
     l.Separate = true, l.TileSize = 16, l.Compression = COMPRESSION_ADOBE_DEFLATE;
     return test::TiffBytes({test::ImageOf(grids[0]), test::ImageOf(grids[1])}, l);
   };
-  const TGridFile named(tiff(4283, 7844)), unnamed(tiff(0, 0));
+  const TTestFile named(tiff(4283, 7844), ".gsb"), unnamed(tiff(0, 0), ".gsb");
   const THorizontalGrid grid = THorizontalGrid::ReadFile(named.Path());
   const TLatitudeLongitude there = grid.Forward({-25.1L, 134.2L});
   const struct {

@@ -4,11 +4,9 @@
 // at the edges of the runs and of the chunks, CSV, the fields passed through,
 // one thread and several; and the runs are taken where they are offered.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <random>
@@ -26,6 +24,8 @@
 
 namespace kestrane {
 namespace {
+
+using test::TTestFile;
 
 // What the wrapped point conversion was asked to do.
 struct TCounts {
@@ -109,23 +109,6 @@ TOutput Convert(const std::vector<std::string>& args, const std::string& input, 
                 TCounts& counts) {
   return Convert(args, input, batches, 1, TPipelineSettings{}.ChunkLines, counts);
 }
-
-// A file written for a test, removed after it.
-class TTestFile {
-public:
-  TTestFile(const std::string& bytes, const char* extension)
-      : path_((std::filesystem::path(testing::TempDir()) /
-               ("line-run-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + extension))
-                  .string()) {
-    test::WriteFile(path_, bytes);
-  }
-  ~TTestFile() { std::remove(path_.c_str()); }
-  const std::string& Path() const { return path_; }
-
-private:
-  static inline int count_ = 0;
-  std::string path_;
-};
 
 std::string Printed(const char* format, double a, double b, double c = 0, double d = 0) {
   char text[160];

@@ -3,10 +3,7 @@
 // uncertainty, and the refusals.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,24 +23,8 @@ using test::Lines;
 using test::Numbers;
 using test::RunCommand;
 using test::TRun;
+using test::TTestFile;
 
-
-// A file written for a test, removed after it.
-class TTestFile {
-public:
-  TTestFile(const std::string& bytes, const char* extension)
-      : path_((std::filesystem::path(testing::TempDir()) /
-               ("shift-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + extension))
-                  .string()) {
-    test::WriteFile(path_, bytes);
-  }
-  ~TTestFile() { std::remove(path_.c_str()); }
-  const std::string& Path() const { return path_; }
-
-private:
-  static inline int count_ = 0;
-  std::string path_;
-};
 
 // N of some tens of metres over 36°S to 33°S, 148°E to 152°E at 0.1°.
 double N(double latitude, double longitude) { return 20 + 0.8 * (longitude - 148) - 0.5 * (latitude + 36); }

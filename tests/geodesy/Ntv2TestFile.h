@@ -3,10 +3,15 @@
 // given, written as the format lays them out (16-byte records, longitudes
 // positive west, nodes from the south-east corner westward, rows northward).
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -136,5 +141,25 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+// A file of `bytes` written for a test in the test's temporary folder, named
+// with `extension`, and removed after it.
+class TTestFile {
+public:
+  TTestFile(const std::string& bytes, const char* extension)
+      : path_((std::filesystem::path(testing::TempDir()) /
+               ("kestrane-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + extension))
+                  .string()) {
+    WriteFile(path_, bytes);
+  }
+  ~TTestFile() { std::remove(path_.c_str()); }
+  TTestFile(const TTestFile&) = delete;
+  TTestFile& operator=(const TTestFile&) = delete;
+  const std::string& Path() const { return path_; }
+
+private:
+  static inline int count_ = 0;
+  std::string path_;
+};
 
 }  // namespace kestrane::test
