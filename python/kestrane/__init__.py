@@ -6,7 +6,7 @@ kestrane.* (see help(kestrane.TransverseMercator), help(kestrane.Transformer),
 help(kestrane.Geod) and the rest). kestrane.geopandas converts GeoPandas'
 frames; importing kestrane adds the pandas accessor df.kestrane."""
 
-from . import _kestrane
+from . import _kestrane, crs
 from ._kestrane import (
     DATUMS,
     GRID_PRESETS,
@@ -37,15 +37,7 @@ from .crs import (
 )
 
 __doc__ = _kestrane.__doc__ + "\n\n" + (__doc__ or "")
-__all__ = [
-    "Transformer",
-    "Geod",
-    "geodesic_inverse",
-    "geodesic_direct",
-    "GeodesicInverse",
-    "GeodesicDirect",
-    "LineQuantities",
-    "crs_info",
+__all__ = crs.__all__ + [
     "TransverseMercator",
     "utm_zone",
     "zone_to_zone",

@@ -11,7 +11,7 @@ from typing import Optional
 import geopandas
 from shapely.ops import transform as _shapely_transform
 
-from .crs import Transformer
+from .crs import Transformer, _system
 
 __all__ = ["to_crs"]
 
@@ -19,10 +19,7 @@ __all__ = ["to_crs"]
 def _source_code(data) -> int:
     if data.crs is None:
         raise ValueError("to_crs: the data has no crs; set it first (set_crs)")
-    code = data.crs.to_epsg()
-    if code is None:
-        raise ValueError(f"to_crs: the data's crs has no EPSG code: {data.crs.name!r}")
-    return code
+    return _system(data.crs, "to_crs: the data's crs")
 
 
 def to_crs(data, crs, *, epoch: Optional[float] = None, to_epoch: Optional[float] = None,

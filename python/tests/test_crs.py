@@ -351,6 +351,10 @@ def test_geopackage_round_trip_moves_every_vertex(tmp_path):
     moved.to_file(target, driver="GPKG")
     back = gpd.read_file(target)
     assert back.crs.to_epsg() == 7856
+    with pytest.raises(ValueError, match="the data has no crs"):
+        kestrane.geopandas.to_crs(gpd.GeoSeries(list(frame.geometry)), "EPSG:7856")
+    with pytest.raises(ValueError, match="the data's crs: the CRS .* has no EPSG code"):
+        kestrane.geopandas.to_crs(frame.set_crs("+proj=longlat +ellps=GRS80", allow_override=True), "EPSG:7856")
     vertices_in, vertices_out = [], []
     for before, after in zip(frame.geometry, back.geometry):
         parts = getattr(before, "geoms", [before])
